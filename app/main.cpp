@@ -1,0 +1,58 @@
+// zimbrel: the app. Headless runs use the virtual clock; otherwise the real
+// clock runs until the app quits (a window comes later).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/App.h"
+
+namespace {
+
+void Usage() {
+    std::puts(
+        "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR]\n"
+        "  --headless      run on the virtual clock (no window, no sound card needed)\n"
+        "  --seconds S     stop after S seconds (default: headless 10, otherwise until quit)\n"
+        "  --package DIR   the app package folder (default: the source tree's package/)\n"
+        "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
+        "  --help          this text");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zimbrel::AppOptions opt;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zimbrel: %s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else if (a == "--headless") {
+            opt.headless = true;
+        } else if (a == "--seconds") {
+            char* end = nullptr;
+            const char* v = next("--seconds");
+            opt.seconds = std::strtod(v, &end);
+            if (!end || *end || opt.seconds < 0) {
+                std::fprintf(stderr, "zimbrel: --seconds takes a number of seconds\n");
+                return 2;
+            }
+        } else if (a == "--package") {
+            opt.packageDir = next("--package");
+        } else if (a == "--data") {
+            opt.dataDir = next("--data");
+        } else {
+            std::fprintf(stderr, "zimbrel: unknown option %s (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    return zimbrel::RunApp(opt);
+}

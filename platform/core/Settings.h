@@ -1,0 +1,29 @@
+#pragma once
+// Process-wide settings: "settings.json" in the package folder, overridden by
+// "settings.json" in the data folder, overridden by environment variables
+// (key "net.timeout" -> ZIMBREL_NET_TIMEOUT). Secrets have no value in the
+// repository; they come from the data folder's file or the environment.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zimbrel {
+
+class Settings {
+public:
+    // Reloads from the current package and data folders and the environment.
+    static void Load();
+    static std::string String(std::string_view key, std::string_view def = "");
+    static long long Int(std::string_view key, long long def = 0);
+    static double Float(std::string_view key, double def = 0.0);
+    static bool Bool(std::string_view key, bool def = false);
+    static bool Has(std::string_view key);
+    // Overrides a value for this process (tests, command line).
+    static void Set(std::string_view key, std::string_view value);
+    static void Clear(std::string_view key);
+    static std::string EnvName(std::string_view key);
+};
+
+}  // namespace zimbrel

@@ -1,0 +1,161 @@
+#include "shell/core/ZTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "shell/core/IDCreater.h"
+#include "tests/support/TestSupport.h"
+
+namespace zimbrel {
+namespace {
+
+using ZTimerTest = test::EngineTest;
+
+TEST_F(ZTimerTest, TimeScaleRules) {
+    auto* t = ZTimer::Instance();
+    std::vector<std::string> ran;
+    Engine::Get().SetTimeScale(0);
+    t->RunOnMainThread([&] { ran.push_back("zero"); }, 0);
+    t->RunOnMainThread([&] { ran.push_back("held"); }, 0.5f);
+    t->RunOnMainThread([&] { ran.push_back("negative"); }, -1.0f);
+    t->RunOnMainThreadIgnoreTimeScale([&] { ran.push_back("real"); }, 0.5f);
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(ran, (std::vector<std::string>{"zero", "negative"}));
+    Engine::Get().Pump(1.0);
+    EXPECT_EQ(ran.back(), "real");
+    EXPECT_EQ(ran.size(), 3u);
+    Engine::Get().SetTimeScale(1);
+    Engine::Get().Pump(0.6);
+    EXPECT_EQ(ran.back(), "held");
+}
+
+TEST_F(ZTimerTest, DueActionsRunInPostingOrder) {
+    auto* t = ZTimer::Instance();
+    std::vector<int> ran;
+    t->RunOnMainThread([&] { ran.push_back(1); }, 0.10f);
+    t->RunOnMainThread([&] { ran.push_back(2); }, 0.05f);
+    t->RunOnMainThread([&] {
+        ran.push_back(3);
+        t->RunOnMainThread([&] { ran.push_back(4); }, 0);
+    }, 0);
+    Engine::Get().Tick(0.2);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));  // posted inside waits a frame
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(ZTimerTest, CancelBeforeAfterTwiceAndWithinFrame) {
+    auto* t = ZTimer::Instance();
+    int a = 0, b = 0, c = 0;
+    int idA = t->RunOnMainThread([&] { ++a; }, 0.1f);
+    t->RemoveTimerMethod(idA);
+    t->RemoveTimerMethod(idA);
+    int idC = 0;
+    t->RunOnMainThread([&] { ++b; t->RemoveTimerMethod(idC); }, 0);
+    idC = t->RunOnMainThread([&] { ++c; }, 0);
+    Engine::Get().Pump(0.5);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 1);  // already taken as due in that frame
+    t->RemoveTimerMethod(idC);  // after it ran: nothing
+    EXPECT_EQ(t->PendingCount(), 0u);
+}
+
+TEST_F(ZTimerTest, ThrowingActionIsLoggedAndOthersStillRun) {
+    LogCapture cap;
+    auto* t = ZTimer::Instance();
+    int after = 0;
+    t->RunOnMainThread([] { throw std::runtime_error("bad action"); }, 0);
+    t->RunOnMainThread([&] { ++after; }, 0);
+    Engine::Get().Tick(0.02);
+    EXPECT_TRUE(cap.Contains("bad action"));
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(ZTimerTest, PostsFromManyThreads) {
+    auto* t = ZTimer::Instance();
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 500; ++k) t->RunOnMainThread([&] { ++ran; }, 0);
+        });
+    while (ran < 4000) {
+        Engine::Get().Tick(0.02);
+        std::this_thread::yield();
+    }
+    for (auto& th : threads) th.join();
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(ran.load(), 4000);
+}
+
+TEST_F(ZTimerTest, StepReportsSmoothProgress) {
+    std::vector<float> got;
+    ZTimer::Instance();
+    Engine::Get().Tick(0.25);
+    ZTimer::GetAddACorotine(ZTimer::Step(1, [&](float v) { got.push_back(v); }));
+    for (int i = 0; i < 5; ++i) Engine::Get().Tick(0.25);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_FLOAT_EQ(got[0], 0.15625f);
+    EXPECT_FLOAT_EQ(got[1], 0.5f);
+    EXPECT_FLOAT_EQ(got[2], 0.84375f);
+    EXPECT_FLOAT_EQ(got[3], 1.0f);
+}
+
+TEST_F(ZTimerTest, QueuedCoroutinesStartAtNextUpdate) {
+    int steps = 0;
+    auto body = [](int& s) -> Task {
+        ++s;
+        co_return;
+    };
+    ZTimer::AddACoroutine(body(steps));
+    EXPECT_EQ(steps, 0);
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(steps, 1);
+}
+
+TEST(IDCreaterTest, CountsDownAtomically) {
+    int32_t first = IDCreater::GetID();
+    int32_t second = IDCreater::GetID();
+    EXPECT_EQ(second, first - 1);
+    EXPECT_LT(first, IDCreater::kStart);
+}
+
+TEST_F(ZTimerTest, WorkerPoolIsBounded) {
+    auto* t = ZTimer::Instance();
+    ZTimer::maxThreads = 2;
+    std::atomic<int> peak{0}, now{0}, done{0};
+    std::thread poster([&] {
+        for (int i = 0; i < 6; ++i)
+            t->RunAsync([&] {
+                int n = ++now;
+                int p = peak.load();
+                while (n > p && !peak.compare_exchange_weak(p, n)) {}
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                --now;
+                ++done;
+            });
+    });
+    poster.join();
+    while (done < 6) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(peak.load(), 2);
+    ZTimer::maxThreads = 8;
+}
+
+TEST_F(ZTimerTest, FailingWorkerIsLoggedAndSlotReturned) {
+    LogCapture cap;
+    auto* t = ZTimer::Instance();
+    t->RunAsync([] { throw std::runtime_error("worker broke"); });
+    for (int i = 0; i < 1000 && ZTimer::numThreads.load() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ZTimer::numThreads.load(), 0);
+    EXPECT_TRUE(cap.Contains("Async Thread Error:worker broke"));
+}
+
+}  // namespace
+}  // namespace zimbrel

@@ -1,0 +1,37 @@
+#include "tests/support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Input.h"
+
+namespace zimbrel::test {
+
+TempDir::TempDir() {
+    static std::atomic<int> n{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("zimbrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void EngineTest::SetUp() {
+    Engine::Reset();
+    Input::Reset();
+    Paths::SetPackage(std::filesystem::path(ZIMBREL_SOURCE_DIR) / "package");
+    Paths::SetData(data_.path());
+    Settings::Load();
+}
+
+void EngineTest::TearDown() { Engine::Reset(); }
+
+}  // namespace zimbrel::test

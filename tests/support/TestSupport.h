@@ -1,0 +1,31 @@
+#pragma once
+// Shared test helpers: a fresh engine per test, temporary folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace zimbrel::test {
+
+// A unique empty folder under the system temp dir, removed on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& s) const { return path_ / s; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Resets the engine before and after each test and points the data folder
+// at a fresh temporary folder.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempDir data_;
+};
+
+}  // namespace zimbrel::test
