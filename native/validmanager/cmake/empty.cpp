@@ -1,0 +1,1 @@
+// Keeps each target non-empty while families are added.
