@@ -49,21 +49,26 @@ struct Runner {
     std::vector<RunningTask> tasks;
     TaskId nextId = 1;
     Engine* engine = nullptr;  // the engine our hooks live in
+    // Held by our hooks: expires when the engine that holds them is reset,
+    // even when the next engine is allocated at the same address.
+    std::weak_ptr<int> hooksAlive;
     bool inStep = false;
 };
 
 Runner& R() {
     static Runner r;
     Engine* e = &Engine::Get();
-    if (r.engine != e) {
+    if (r.engine != e || r.hooksAlive.expired()) {
         // A fresh engine (tests reset it): old tasks belonged to the old one.
         for (auto& t : r.tasks)
             if (t.root) DestroyChain(t.root);
         r.tasks.clear();
         r.engine = e;
-        e->AddHook(Phase::Update, [] { StepTasks(WaitPhase::Update); }, 0);
-        e->AddHook(Phase::FixedUpdate, [] { StepTasks(WaitPhase::FixedUpdate); }, 0);
-        e->AddHook(Phase::EndOfFrame, [] { StepTasks(WaitPhase::EndOfFrame); }, 0);
+        auto token = std::make_shared<int>(0);
+        r.hooksAlive = token;
+        e->AddHook(Phase::Update, [token] { StepTasks(WaitPhase::Update); }, 0);
+        e->AddHook(Phase::FixedUpdate, [token] { StepTasks(WaitPhase::FixedUpdate); }, 0);
+        e->AddHook(Phase::EndOfFrame, [token] { StepTasks(WaitPhase::EndOfFrame); }, 0);
     }
     return r;
 }
