@@ -90,7 +90,9 @@ void AudioSource::SetTime(float seconds) {
     pos_ = std::min(p, double(clip_->samples()));
 }
 
-int64_t AudioSource::timeSamples() const { return clip_ ? int64_t(pos_) : 0; }
+// Resampled steps are not exact in binary: a position a hair below a whole
+// frame counts as that frame.
+int64_t AudioSource::timeSamples() const { return clip_ ? int64_t(pos_ + 1e-6) : 0; }
 
 void AudioSource::SetTimeSamples(int64_t samples) {
     if (!clip_) return;
