@@ -62,6 +62,12 @@ std::string BluezTransport::CharacteristicUuid() {
 BluezTransport::BluezTransport() : namePrefix_(Env("VALIDMANAGER_BLE_NAME", "")) {}
 
 BluezTransport::~BluezTransport() {
+    if ((connected_ || connecting_) && device_) {
+        try {  // leave the instrument free for the next start
+            device_->callMethod("Disconnect").onInterface(kDevice).withTimeout(kCallTimeout);
+        } catch (const std::exception&) {
+        }
+    }
     characteristic_.reset();
     device_.reset();
     adapter_.reset();
@@ -182,6 +188,11 @@ void BluezTransport::ReportDevice(const std::string& path, const Props& device) 
 
 void BluezTransport::Connect(const std::string& id) {
     if (connecting_ || connected_) Disconnect();
+    if (!bus_ || adapterPath_.empty()) {
+        BleLog("[error] validmanager: cannot connect: no adapter");
+        events_->Connected(false);
+        return;
+    }
     std::string path = id;
     // A MAC address names the device under the adapter.
     if (path.size() == 17 && path.find('/') == std::string::npos) {
