@@ -118,6 +118,12 @@ void BleEngine::EnsureStarted() {
 void BleEngine::Init(StateCallback cb) {
     if (cb) stateCb_ = cb;
     Post([this] {
+        // A transport that could not start (or lost its bus) is tried afresh.
+        if (state_ == VM_BLE_STATE_UNSUPPORTED || state_ == VM_BLE_STATE_ERROR) {
+            transport_.reset();
+            Guarded("Bluetooth back end", [&] { transport_ = MakeTransport(); });
+            state_ = VM_BLE_STATE_UNKNOWN;
+        }
         if (!transport_) {
             state_ = VM_BLE_STATE_UNSUPPORTED;
         } else {

@@ -347,7 +347,23 @@ int BluezTransport::TimeoutMs() const {
 
 void BluezTransport::Process() {
     if (!bus_) return;
-    while (bus_->processPendingRequest()) {
+    try {
+        while (bus_->processPendingRequest()) {
+        }
+    } catch (const std::exception& e) {
+        // The bus went away: stop polling it and say so once.
+        BleLog(std::string("[error] validmanager: system bus lost (") + e.what() + ")");
+        bool linked = connecting_ || connected_;
+        connecting_ = connected_ = scanning_ = powered_ = false;
+        characteristic_.reset();
+        device_.reset();
+        adapter_.reset();
+        root_.reset();
+        retired_.clear();
+        bus_.reset();
+        if (linked) events_->Connected(false);
+        events_->State(VM_BLE_STATE_ERROR);
+        return;
     }
     retired_.clear();
     if (connecting_ && std::chrono::steady_clock::now() >= deadline_) Fail("connect timed out");

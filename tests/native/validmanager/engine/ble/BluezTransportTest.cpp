@@ -2,6 +2,7 @@
 // template plus a GATT service and characteristic) on a private dbus-daemon.
 #include "engine/ble/BluezTransport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -234,6 +238,87 @@ TEST_F(BluezTransportTest, PoweringTheAdapterOffIsReportedAndDropsTheLink) {
     Shell(std::string("/usr/bin/python3 ") + FAKE_BLUEZ + " power on");
     ASSERT_TRUE(PumpUntil(t, [&] { return r.states.size() == 2; }));
     EXPECT_EQ(r.states.back(), VM_BLE_STATE_POWERED_ON);
+}
+
+// The whole road: entry points, the library's Bluetooth thread and BlueZ.
+struct LibraryEvents {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int32_t> states;
+    std::vector<std::string> found;
+    std::vector<int32_t> connected;
+    template <class Fn>
+    bool Wait(Fn done) {  // hang guard only
+        std::unique_lock l(m);
+        return cv.wait_for(l, std::chrono::seconds(30), [&] { return done(); });
+    }
+};
+LibraryEvents g_lib;
+
+TEST_F(BluezTransportTest, TheLibraryDrivesBluezOnItsOwnThread) {
+    ::setenv("VALIDMANAGER_BLE", "bluez", 1);
+    void* lib = ::dlopen(VALIDMANAGER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << ::dlerror();
+    auto sym = [&](const char* n) { return ::dlsym(lib, n); };
+    auto init = reinterpret_cast<decltype(&::BLEInit)>(sym("BLEInit"));
+    auto scan = reinterpret_cast<decltype(&::BLEScanBLEInfo)>(sym("BLEScanBLEInfo"));
+    auto stopScan = reinterpret_cast<decltype(&::BLEStopScanBLE)>(sym("BLEStopScanBLE"));
+    auto connect = reinterpret_cast<decltype(&::BLEConnect)>(sym("BLEConnect"));
+    auto disconnect = reinterpret_cast<decltype(&::BLEDisconnect)>(sym("BLEDisconnect"));
+    auto left = reinterpret_cast<decltype(&::BLESendLeftData)>(sym("BLESendLeftData"));
+    auto right = reinterpret_cast<decltype(&::BLESendRightData)>(sym("BLESendRightData"));
+    auto custom = reinterpret_cast<decltype(&::BLESendCustomData)>(sym("BLESendCustomData"));
+    auto flush = reinterpret_cast<decltype(&::vmTestBLEFlush)>(sym("vmTestBLEFlush"));
+    ASSERT_TRUE(init && scan && stopScan && connect && disconnect && left && right && custom && flush);
+
+    size_t already = Writes().size();
+    init([](int32_t s) {
+        std::lock_guard l(g_lib.m);
+        g_lib.states.push_back(s);
+        g_lib.cv.notify_all();
+    });
+    ASSERT_TRUE(g_lib.Wait([] { return !g_lib.states.empty(); }));
+    EXPECT_EQ(g_lib.states[0], VM_BLE_STATE_POWERED_ON);
+    scan([](BLEInfo info) {
+        std::lock_guard l(g_lib.m);
+        g_lib.found.push_back(std::string(info.uuid) + "|" + (info.name ? info.name : "") + "|" +
+                              (info.macid ? info.macid : ""));
+        g_lib.cv.notify_all();
+    });
+    ASSERT_TRUE(g_lib.Wait([] { return g_lib.found.size() >= 2; }));
+    stopScan();
+    EXPECT_NE(std::find(g_lib.found.begin(), g_lib.found.end(), kFret + "|Fretboard|AA:BB:CC:DD:EE:01"),
+              g_lib.found.end());
+    connect(kFret.c_str(), [](int32_t c) {
+        std::lock_guard l(g_lib.m);
+        g_lib.connected.push_back(c);
+        g_lib.cv.notify_all();
+    });
+    ASSERT_TRUE(g_lib.Wait([] { return !g_lib.connected.empty(); }));
+    ASSERT_EQ(g_lib.connected[0], 1);
+
+    const char* items[] = {"3:1", "bad", "4:2"};
+    left(items, 3);
+    right(items, 1, 750, 0);
+    custom(2);
+    flush();
+    FrameDecoder dec;
+    std::vector<std::string> frames;
+    auto lines = Writes();
+    for (size_t i = already; i < lines.size(); ++i) {
+        std::vector<uint8_t> bytes;
+        for (size_t k = 0; k + 1 < lines[i].size() && lines[i][k] != ' '; k += 2)
+            bytes.push_back(uint8_t(std::stoi(lines[i].substr(k, 2), nullptr, 16)));
+        for (auto& f : dec.Feed(bytes.data(), bytes.size())) frames.push_back(Describe(f));
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"L 3:1 4:2", "R 750 0 3:1", "C 2"}));
+
+    disconnect();
+    ASSERT_TRUE(g_lib.Wait([] { return g_lib.connected.size() == 2; }));
+    EXPECT_EQ(g_lib.connected[1], 0);
+    flush();
+    ::unsetenv("VALIDMANAGER_BLE");
+    // The library stays loaded: its thread lives until the process ends.
 }
 
 TEST(BluezTransportNoBus, NoSystemBusReportsUnsupportedAtOnce) {
