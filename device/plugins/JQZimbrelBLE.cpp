@@ -9,6 +9,7 @@
 #include "device/plugins/NativeLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "shell/core/ZTimer.h"
 
 namespace zimbrel {
@@ -246,7 +247,7 @@ const std::vector<std::string>& JQZimbrelBLE::DefaultMarkers() {
 void JQZimbrelBLE::ShowContentInfo(bool uk) {
     if (!uk) return;
     std::vector<std::string> items;
-    std::string stored = preferenceString ? preferenceString("CONTENTINFO") : std::string();
+    std::string stored = PlayerPrefs::GetString("CONTENTINFO");
     size_t start = 0;
     while (start <= stored.size() && !stored.empty()) {
         size_t at = stored.find('@', start);

@@ -66,8 +66,6 @@ public:
     // The prompt window's one-button prompt (title key, text key, action on
     // confirmation). Filled by the prompt window; until then the prompt is logged.
     static inline std::function<void(const std::string&, const std::string&, std::function<void()>)> showPrompt;
-    // Reads a string preference ("" when unset). Filled by the preference store.
-    static inline std::function<std::string(const std::string&)> preferenceString;
 
     void InitBle();
     void ScanBLEInfo(ScanAction onScanAction);

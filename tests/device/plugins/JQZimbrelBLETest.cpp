@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel {
@@ -37,10 +38,6 @@ protected:
         JQZimbrelBLE::showPrompt = [this](const std::string& t, const std::string& x, std::function<void()> c) {
             prompts.push_back({t, x, std::move(c)});
         };
-        JQZimbrelBLE::preferenceString = [this](const std::string& key) {
-            auto it = prefs.find(key);
-            return it == prefs.end() ? std::string() : it->second;
-        };
         ble = std::make_unique<JQZimbrelBLE>();
         Settle();
     }
@@ -50,7 +47,6 @@ protected:
         VM_CALL(0, vmTestSimClear);
         ble.reset();
         JQZimbrelBLE::showPrompt = nullptr;
-        JQZimbrelBLE::preferenceString = nullptr;
         EngineTest::TearDown();
     }
     // Lets the Bluetooth thread finish what was sent, then delivers its posts.
@@ -79,7 +75,6 @@ protected:
 
     std::unique_ptr<JQZimbrelBLE> ble;
     std::vector<Prompt> prompts;
-    std::map<std::string, std::string> prefs;
 };
 
 TEST_F(BleLinkTest, InitReportsTheAdapterStateOnTheMainThread) {
@@ -189,7 +184,8 @@ TEST_F(BleLinkTest, LightsReachTheInstrumentAsFrames) {
     Connect();
     Frames();
     for (auto& c : cases) {
-        prefs = c.prefs;
+        PlayerPrefs::DeleteKey("CONTENTINFO");
+        for (auto& [k, v] : c.prefs) PlayerPrefs::SetString(k, v);
         EXPECT_TRUE(c.send(*ble)) << c.name;
         EXPECT_EQ(Frames(), V(c.frames)) << c.name;
     }
@@ -216,7 +212,7 @@ TEST_F(BleLinkTest, AListPassedInIsNeverChanged) {
 
 TEST_F(BleLinkTest, WithoutAConnectionNothingReachesTheInstrument) {
     ASSERT_FALSE(JQZimbrelBLE::IsBleConnect);
-    prefs["CONTENTINFO"] = "1:1";
+    PlayerPrefs::SetString("CONTENTINFO", "1:1");
     EXPECT_TRUE(ble->SendLeftData({"1:1"}, true));
     ble->ShowContentInfo(true);
     ble->SendRightData({"1:1"}, 1.0f, true, 0);
