@@ -107,3 +107,5 @@ VM_API void vmMediaDrain(void) {
 VM_API void vmMediaShutdown(void) {
     VM_GUARD(ShutdownMedia(); vm::capture::CaptureHub::Instance().Shutdown());
 }
+VM_API int32_t vmMediaVoiceCount(void) { VM_GUARD_R(int32_t(Output::Instance().VoiceCount())); }
+VM_API int32_t vmCaptureEnded(void) { VM_GUARD_R(vm::capture::CaptureHub::Instance().SourceEnded() ? 1 : 0); }

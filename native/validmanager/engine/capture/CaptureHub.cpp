@@ -200,6 +200,11 @@ private:
         }
     }
 
+    bool HasConsumers() {
+        std::lock_guard l(mutex_);
+        return !consumers_.empty();
+    }
+
     bool StillSubscribed(const ConsumerPtr& c) {
         std::lock_guard l(mutex_);
         return std::find(consumers_.begin(), consumers_.end(), c) != consumers_.end();
@@ -231,6 +236,11 @@ private:
             auto start = std::chrono::steady_clock::now();
             size_t pos = 0;
             while (!stopping_.load() && pos < pcm->samples.size()) {
+                // Fast pace follows the consumers: with none, nothing is read.
+                if (fast && !HasConsumers()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
                 size_t n = std::min(block, pcm->samples.size() - pos);
                 Deliver(pcm->samples.data() + pos, n, fast);
                 pos += n;

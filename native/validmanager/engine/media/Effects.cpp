@@ -99,7 +99,10 @@ std::shared_ptr<const PcmBuffer> Lookup(const std::string& name) {
 }
 
 std::shared_ptr<const PcmBuffer> Load(const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (ResolveUserPath(name).empty()) {
+        LogError("[error] effect: refused name " + name);
+        return nullptr;
+    }
     if (auto hit = Lookup(name)) return hit;
     std::string path = FindFile(name);
     PcmBuffer pcm;

@@ -29,6 +29,10 @@ public:
     void Add(std::shared_ptr<Voice> v);
     void Remove(const std::shared_ptr<Voice>& v);
     bool IsNull() const { return null_.load(); }
+    size_t VoiceCount() {
+        std::lock_guard l(mutex_);
+        return voices_.size();
+    }
     // Stops the device or null thread (voices are dropped).
     void Shutdown();
 

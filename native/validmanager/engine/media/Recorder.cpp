@@ -20,6 +20,7 @@ struct RecorderState {
     capture::ConsumerPtr consumer;
     bool hubStarted = false;
     int rate = 44100;
+    int bufferSize = 4096;
     std::thread writer;
     std::atomic<bool> stop{false};
     std::atomic<bool> paused{false};
@@ -61,14 +62,12 @@ bool RecorderPrepare(int sampleRate, int bufferSize) {
     auto& r = R();
     std::lock_guard l(r.mutex);
     if (r.writer.joinable()) return true;  // recording: keep going
-    Release(r);
     r.rate = sampleRate >= 8000 && sampleRate <= 192000 ? sampleRate : 44100;
-    size_t cap = size_t(r.rate) * 4;
-    if (bufferSize > 0 && size_t(bufferSize) * 8 > cap) cap = size_t(bufferSize) * 8;
-    r.consumer = capture::CaptureHub::Instance().Subscribe(r.rate, cap);
-    r.hubStarted = true;
-    if (!capture::CaptureHub::Instance().Start()) {
-        LogError("[error] recorder: no capture source; takes will be silent");
+    r.bufferSize = bufferSize > 0 ? bufferSize : 4096;
+    if (!r.hubStarted) {
+        r.hubStarted = true;
+        if (!capture::CaptureHub::Instance().Start())
+            LogError("[error] recorder: no capture source; takes will be silent");
     }
     return capture::CaptureHub::Instance().Ready();
 }
@@ -76,7 +75,7 @@ bool RecorderPrepare(int sampleRate, int bufferSize) {
 bool RecorderPrepared() {
     auto& r = R();
     std::lock_guard l(r.mutex);
-    return r.consumer != nullptr;
+    return r.hubStarted;
 }
 
 bool RecorderStart() {
@@ -93,7 +92,10 @@ bool RecorderStart() {
         LogError("[error] recorder: cannot create " + path);
         return false;
     }
-    r.consumer->Clear();  // the take starts now
+    // The take's ring starts empty now: it holds what is heard from here on.
+    size_t cap = size_t(r.rate) * 4;
+    if (size_t(r.bufferSize) * 8 > cap) cap = size_t(r.bufferSize) * 8;
+    r.consumer = capture::CaptureHub::Instance().Subscribe(r.rate, cap);
     r.file = f;
     r.stop.store(false);
     r.paused.store(false);

@@ -93,6 +93,10 @@ VM_API void setKivMixerMp3Percent(int32_t* percent);
 /* ---- housekeeping (tools and tests) ---- */
 /* Waits until queued jobs ran and raised codes were delivered. */
 VM_API void vmMediaDrain(void);
+/* Voices sounding now (effects, preview, MP3 playback). */
+VM_API int32_t vmMediaVoiceCount(void);
+/* 1 once a file capture source has delivered its last sample. */
+VM_API int32_t vmCaptureEnded(void);
 /* Stops every media thread, voice and capture and forgets loaded effects. */
 VM_API void vmMediaShutdown(void);
 
