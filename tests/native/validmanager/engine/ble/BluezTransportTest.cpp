@@ -223,6 +223,9 @@ TEST_F(BluezTransportTest, AMacAddressNamesTheDeviceAndBadIdsAreRefused) {
     EXPECT_EQ(r.connected, (std::vector<bool>{false, false}));
     ASSERT_TRUE(Connect(t, r, "AA:BB:CC:DD:EE:01"));
     EXPECT_EQ(r.connected.back(), true);
+    // Asking again for the instrument already linked keeps the link.
+    t.Connect(kFret);
+    EXPECT_EQ(r.connected, (std::vector<bool>{false, false, true, true}));
     t.Disconnect();
 }
 
