@@ -16,6 +16,12 @@ namespace vm::media {
 namespace {
 
 struct RecorderState {
+    ~RecorderState() {
+        // Leaving while a take runs: end it cleanly rather than abort.
+        stop.store(true);
+        if (writer.joinable()) writer.join();
+        if (file) std::fclose(file);
+    }
     std::mutex mutex;  // control calls
     capture::ConsumerPtr consumer;
     bool hubStarted = false;
@@ -28,6 +34,9 @@ struct RecorderState {
 };
 
 RecorderState& R() {
+    // The hub and the events outlive the recorder at exit.
+    capture::CaptureHub::Instance();
+    Events::Instance();
     static RecorderState r;
     return r;
 }
