@@ -1,6 +1,7 @@
 // The take recorder: a capture consumer at the take's rate drained by a
 // writer thread into mix.pcm (mono 16-bit little-endian, no header).
 #include <atomic>
+#include <string>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,8 @@
 
 namespace vm::media {
 namespace {
+
+constexpr int kTakeRate = 44100;
 
 struct RecorderState {
     ~RecorderState() {
@@ -71,7 +74,9 @@ bool RecorderPrepare(int sampleRate, int bufferSize) {
     auto& r = R();
     std::lock_guard l(r.mutex);
     if (r.writer.joinable()) return true;  // recording: keep going
-    r.rate = sampleRate >= 8000 && sampleRate <= 192000 ? sampleRate : 44100;
+    // Every reader of mix.pcm takes it as 44100 Hz, so the take is always made at that rate.
+    if (sampleRate != kTakeRate) LogInfo("recorder: takes are made at 44100 Hz, not " + std::to_string(sampleRate));
+    r.rate = kTakeRate;
     r.bufferSize = bufferSize > 0 ? bufferSize : 4096;
     if (!r.hubStarted) {
         r.hubStarted = true;
