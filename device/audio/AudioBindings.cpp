@@ -1,5 +1,9 @@
 #include "device/audio/AudioBindings.h"
 
+#include <map>
+
+#include "platform/audio/AudioDecoder.h"
+#include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Engine.h"
@@ -11,8 +15,30 @@ namespace {
 
 AudioBindings Defaults() {
     AudioBindings b;
-    b.loadClip = [](const std::string&, AudioResType, AudioBindings::ClipCallback cb) {
-        if (cb) cb(nullptr);
+    // Interface sounds straight from the package's "Sounds/<name>.wav"
+    // (an extension in the name is dropped), decoded once.
+    b.loadClip = [](const std::string& name, AudioResType type, AudioBindings::ClipCallback cb) {
+        static std::map<std::string, AudioClipPtr> cache;
+        AudioClipPtr clip;
+        std::string stem = name.substr(0, name.rfind('.'));
+        if (type == AudioResType::Audio && !stem.empty()) {
+            auto it = cache.find(stem);
+            if (it != cache.end()) {
+                clip = it->second;
+            } else {
+                std::filesystem::path file;
+                if (Paths::SafeJoin(Paths::Package() / "Sounds", stem + ".wav", file)) {
+                    if (auto bytes = ReadFile(file, size_t(16) << 20)) {
+                        std::string err;
+                        clip = AudioDecoder::DecodeWav(stem, reinterpret_cast<const uint8_t*>(bytes->data()),
+                                                       bytes->size(), &err);
+                        if (!clip) Log::Error("[error] sound " + stem + ": " + err);
+                    }
+                }
+                if (clip) cache[stem] = clip;
+            }
+        }
+        if (cb) cb(clip);
     };
     b.loadClipSync = [](const std::string&, AudioResType) -> AudioClipPtr { return nullptr; };
     b.loadMixer = [](const std::string& name, AudioBindings::MixerCallback cb) {

@@ -497,3 +497,27 @@ TEST_F(AudioManagerTest, AudioRenderResetsTheOutput) {
 
 }  // namespace
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(AudioManagerTest, DefaultBindingsPlayThePackageSounds) {
+    AudioBindings::Reset();
+    AudioBindings::Get().staticUIParent = [this] { return root.get(); };
+    auto& m = M();
+    bool done = false;
+    m.PlaySoundCallback("button1", [&] { done = true; });
+    ASSERT_TRUE(m.audioname2index.count("button1"));
+    AudioSource* src = m.audioPool[0].get();
+    ASSERT_TRUE(src->clip());
+    EXPECT_EQ(src->clip()->frequency(), 22050);
+    LogCapture log;
+    m.PlaySound("../settings");
+    m.PlaySound("no-such-sound");
+    EXPECT_EQ(log.Count("[error] can't find sound is name =="), 2);
+    Engine::Get().Pump(0.2);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace zimbrel
