@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/audio/AudioDecoder.h"
+#include "shell/config/Config.h"
+#include "shell/config/UserDataUk.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -48,8 +50,8 @@ AudioBindings Defaults() {
         else Log::Error("[error] audio mixer: refused name " + name);
         if (cb) cb(m);
     };
-    b.audioName = [](const std::string& n) { return n; };
-    b.soundsOff = [] { return false; };
+    b.audioName = [](const std::string& n) { return ConfigData::Instance().GetAudioName(n); };
+    b.soundsOff = [] { return UserDataUk::audiomute; };
     b.staticUIParent = []() -> GameObject* {
         if (auto* go = Engine::Get().Find("AudioRoot")) return go;
         auto go = GameObject::Create("AudioRoot");
