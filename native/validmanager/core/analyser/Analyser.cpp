@@ -13,6 +13,7 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
       frame_(std::clamp(frameLength, 256, 16384)),
       cfg_(cfg),
       spec_(rate_, frame_),
+      pre_(rate_, frame_),
       onset_(rate_, cfg.onsetRatio, cfg.minLevelDb) {
     const int block = onset_.Block();
     int hop = cfg_.hop > 0 ? cfg_.hop : std::max(32, frame_ / 16);
@@ -159,9 +160,18 @@ void Analyser::Hop(std::vector<Verdict>& out) {
     }
     bool judged = false;
     if (win_.onset >= 0 && win_.targets && pos_ - win_.onset >= minLen_) {
+        const bool preKnown = pos_ - win_.onset + frame_ / 2 < static_cast<int64_t>(hist_.size());
+        if (preKnown && preOnset_ != win_.onset) {
+            // The sound before the onset, once per onset.
+            const int64_t len = std::min<int64_t>(frame_ / 2, win_.onset);
+            for (int64_t i = 0; i < len; ++i)
+                scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(win_.onset - len + i) & histMask_];
+            pre_.Analyse(scratch_.data(), static_cast<int>(len));
+            preOnset_ = win_.onset;
+        }
         Segment(win_.onset, pos_);
         judged = true;
-        Judgement j = Judge(spec_, *win_.targets, cfg_);
+        Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr);
         // The sound must stand out of what came before its onset.
         const int64_t pre = std::llround(0.06 * rate_);
         double before = onset_.BandEnergy(win_.onset - pre, win_.onset);

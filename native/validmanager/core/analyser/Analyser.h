@@ -87,6 +87,8 @@ private:
     size_t histMask_;
     std::vector<float> scratch_;
     Spectrum spec_;
+    Spectrum pre_;
+    int64_t preOnset_ = -1;
     OnsetDetector onset_;
     Window win_;
     std::optional<Targets> pending_;

@@ -39,6 +39,7 @@ const Key kKeys[] = {
     {"note_share", 0, 1, &Config::noteShare, nullptr},
     {"foreign_db", -60, 0, &Config::foreignDb, nullptr},
     {"cover_db", -60, 0, &Config::coverDb, nullptr},
+    {"new_db", 0, 40, &Config::newDb, nullptr},
     {"peak_floor_db", -90, 0, &Config::peakFloorDb, nullptr},
     {"onset_ratio", 1.1, 100, &Config::onsetRatio, nullptr},
     {"min_level_db", -120, 0, &Config::minLevelDb, nullptr},
@@ -49,6 +50,7 @@ const Key kKeys[] = {
     {"clip_level", 0.5, 1.0, &Config::clipLevel, nullptr},
     {"clip_run", 1, 1000, nullptr, &Config::clipRun},
     {"tuner_cents", 0.1, 200, &Config::tunerCents, nullptr},
+    {"judge_min_freq", 20, 2000, &Config::judgeMinFreq, nullptr},
     {"min_freq", 20, 2000, &Config::minFreq, nullptr},
     {"max_freq", 100, 4000, &Config::maxFreq, nullptr},
 };

@@ -28,7 +28,11 @@ struct Config {
     double foreignDb = -13.0;
     // An expected note counts as heard when its partial is at least this
     // loud relative to the strongest partial (dB, negative).
-    double coverDb = -24.0;
+    double coverDb = -20.0;
+    // A partial counts as the strum's own only when it is this much louder
+    // than in the sound just before the onset (dB): what a backing track or
+    // a chord still ringing already held is neither heard nor wrong.
+    double newDb = 6.0;
     // Partials quieter than this relative to the strongest are ignored (dB).
     double peakFloorDb = -40.0;
     // Onset: energy rise over the background, as a ratio, and the lowest
@@ -49,7 +53,9 @@ struct Config {
     int clipRun = 6;
     // Tuner: a heard frequency within this many cents of the target passes.
     double tunerCents = 10.0;
-    // Lowest and highest fundamental looked for (Hz).
+    // Partials below this are not the instrument's (bass of a backing track).
+    double judgeMinFreq = 180.0;
+    // Lowest and highest fundamental looked for by the tuner (Hz).
     double minFreq = 70.0;
     double maxFreq = 1400.0;
 

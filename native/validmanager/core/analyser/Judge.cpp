@@ -37,10 +37,15 @@ bool Near(float a, float b, double cents) {
     return std::fabs(1200.0 * std::log2(static_cast<double>(a) / b)) <= cents;
 }
 
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg) {
+Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before) {
     Judgement j;
     const double tol = cfg.Tolerance();
-    auto peaks = spec.Peaks(static_cast<float>(cfg.minFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
+    auto peaks = spec.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
+    if (before) {
+        // Keep only what the onset brought.
+        const float rise = DbToLin(cfg.newDb);
+        std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * before->MagAt(p.freq, tol); });
+    }
     if (peaks.empty()) return j;
     const float top = peaks.front().mag;
     const float foreignMin = top * DbToLin(cfg.foreignDb);

@@ -37,7 +37,8 @@ bool Near(float a, float b, double cents);
 // (octave-aware) and the share cfg.noteShare of its distinct string notes.
 // Either way no loud partial may be left that the expected notes do not
 // explain (a wrong tone).
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg);
+// `before` (optional) is the spectrum of the sound just before the onset.
+Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before = nullptr);
 
 // The fundamental of a single note in the spectrum (0 when none stands out).
 float EstimatePitch(const Spectrum& spec, const Config& cfg);

@@ -63,6 +63,17 @@ void Spectrum::Analyse(const float* x, int len) {
     }
 }
 
+float Spectrum::MagAt(float freq, double cents) const {
+    if (!(freq > 0)) return 0;
+    const double r = std::pow(2.0, cents / 1200.0);
+    const float bin = BinHz();
+    int k0 = std::max(1, static_cast<int>(std::floor(freq / r / bin)));
+    int k1 = std::min(static_cast<int>(mag_.size()) - 1, static_cast<int>(std::ceil(freq * r / bin)));
+    float m = 0;
+    for (int k = k0; k <= k1; ++k) m = std::max(m, mag_[k]);
+    return m;
+}
+
 std::vector<Peak> Spectrum::Peaks(float fmin, float fmax, float floorDb, size_t maxPeaks) const {
     std::vector<Peak> peaks;
     const float bin = BinHz();

@@ -34,6 +34,9 @@ public:
     // strongest one there, strongest first, at most maxPeaks.
     std::vector<Peak> Peaks(float fmin, float fmax, float floorDb, size_t maxPeaks) const;
 
+    // The largest bin magnitude within `cents` of freq.
+    float MagAt(float freq, double cents) const;
+
 private:
     struct Plan;
     int rate_;
