@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/analyser/Analyser.h"
+#include "core/analyser/StrumDetector.h"
 #include "tools/chordsynth/ChordSynth.h"
 
 namespace cs = zimbrel::chordsynth;
@@ -237,6 +238,45 @@ void BM_PitchAubioYinfft(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(err.size());
 }
 BENCHMARK(BM_PitchAubioYinfft)->Unit(benchmark::kMillisecond);
+
+// Strum direction: a take of 200 strums of random chords, down or up,
+// 0.5 s apart, with backing and noise.
+void BM_StrumDirection(benchmark::State& state) {
+    cs::Renderer r(kRate, 4242);
+    std::uniform_real_distribution<double> u(0, 1);
+    const int count = 200;
+    std::vector<float> pcm(static_cast<size_t>(kRate * (count * 0.5 + 1)), 0.0f);
+    std::vector<std::pair<int64_t, int>> truth;
+    for (int i = 0; i < count; ++i) {
+        const auto& c = cs::Chords()[static_cast<size_t>(u(r.Rng()) * 10) % 10];
+        cs::StrumOptions o;
+        o.down = u(r.Rng()) < 0.5;
+        o.detuneCents = 15;
+        o.spreadMs = 15 + 30 * u(r.Rng());
+        o.releaseAtSec = 0.45;
+        int64_t at = static_cast<int64_t>((0.3 + 0.5 * i) * kRate);
+        truth.emplace_back(r.Strum(pcm, at, c, o), o.down ? 1 : -1);
+    }
+    r.Noise(pcm, std::pow(10.0, -50 / 20.0));
+    int found = 0, right = 0, extra = 0;
+    for (auto _ : state) {
+        va::StrumDetector d(kRate);
+        std::vector<va::Strum> out;
+        d.Process(pcm.data(), pcm.size(), out);
+        found = right = extra = 0;
+        for (const auto& s : out) {
+            auto it = std::find_if(truth.begin(), truth.end(), [&](auto& t) { return std::llabs(t.first - s.onset) < kRate / 20; });
+            if (it == truth.end()) { ++extra; continue; }
+            ++found;
+            if (s.direction == it->second) ++right;
+        }
+    }
+    state.counters["detected_pct"] = 100.0 * found / count;
+    state.counters["direction_right_pct"] = found ? 100.0 * right / found : 0;
+    state.counters["false_detections"] = extra;
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(pcm.size()) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StrumDirection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
