@@ -25,6 +25,9 @@ public:
     static Engine& Get();
     // Destroys every object (kept ones too), clears hooks, scenes and clocks.
     static void Reset();
+    // Distinct for every engine made since start-up (address reuse aside), so
+    // services that hook into the engine can tell a fresh one after Reset().
+    uint64_t serial() const { return serial_; }
 
     // --- clocks (seconds) ---
     double time() const { return time_; }
@@ -116,6 +119,7 @@ private:
     int targetFrameRate_ = -1;
     bool quit_ = false;
     bool inFrame_ = false;
+    uint64_t serial_ = 0;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> components_;
