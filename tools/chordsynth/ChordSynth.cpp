@@ -283,7 +283,7 @@ Clip RenderClip(int rate, const ClipSpec& spec) {
     o.down = spec.down;
     o.detuneCents = spec.detuneCents;
     o.spreadMs = 15 + 30 * u(r.Rng());
-    o.level = 0.3 + 0.2 * u(r.Rng());
+    o.level = 0.1 + 0.08 * u(r.Rng());
     if (play) clip.strumOnset = r.Strum(strum, strumAt, *play, o);
     if (spec.previousChord) {
         const auto& all = Chords();

@@ -30,7 +30,7 @@ struct StrumOptions {
     bool down = true;
     double spreadMs = 30;      // first to last string
     double detuneCents = 0;    // each string detuned uniformly within +-this
-    double level = 0.4;        // peak amplitude of one string
+    double level = 0.15;       // peak amplitude of one string
     double decaySec = 1.2;     // amplitude time constant of the fundamental
     double releaseAtSec = -1;  // damp the strings this long after the strum (-1: ring)
 };
