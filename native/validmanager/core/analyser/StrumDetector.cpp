@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace vm::analyser {
@@ -59,25 +60,79 @@ double StrumDetector::StartOf(int64_t from, int64_t to, float freq) const {
     return 0;
 }
 
+namespace {
+
+// Strings that can sound f in first position (frets 0..4): 1 A, 2 E, 3 C, 4 G.
+unsigned Candidates(float f) {
+    static const double open[5] = {0, 440.0, 329.63, 261.63, 392.0};
+    unsigned m = 0;
+    for (int s = 1; s <= 4; ++s) {
+        double semis = 12.0 * std::log2(f / open[s]);
+        if (semis > -0.35 && semis < 4.35) m |= 1u << s;
+    }
+    return m;
+}
+
+}  // namespace
+
 void StrumDetector::Analyse(int64_t onset, std::vector<Strum>& out) {
     Strum s;
     s.onset = onset;
-    const int64_t from = std::max<int64_t>(0, onset - rate_ / 100), to = onset + lookAhead_;
-    for (int64_t t = from; t < to; ++t) s.level = std::max(s.level, std::fabs(hist_[static_cast<size_t>(t) & mask_]));
+    const int64_t from = std::max<int64_t>(0, onset - rate_ * 3 / 100), to = onset + lookAhead_;
+    for (int64_t t = onset; t < to; ++t) s.level = std::max(s.level, std::fabs(hist_[static_cast<size_t>(t) & mask_]));
     // The notes of the strum, from its later part.
     const int64_t a = onset + rate_ * 4 / 100;
     const int64_t len = std::min<int64_t>(to - a, static_cast<int64_t>(scratch_.size()));
     for (int64_t i = 0; i < len; ++i) scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(a + i) & mask_];
     spec_.Analyse(scratch_.data(), static_cast<int>(len));
-    auto peaks = spec_.Peaks(240.0f, 560.0f, -14.0f, 12);
-    if (peaks.size() >= 2) {
-        float lo = peaks.front().freq, hi = lo;
-        for (const auto& p : peaks) lo = std::min(lo, p.freq), hi = std::max(hi, p.freq);
-        if (1200.0 * std::log2(hi / lo) > 150.0) {
-            double tl = StartOf(from, to, lo), th = StartOf(from, to, hi);
-            double d = (th - tl) * 1000.0 / rate_;
-            s.spreadMs = static_cast<float>(d);
-            s.direction = d > 1.0 ? 1 : d < -1.0 ? -1 : 0;
+    auto peaks = spec_.Peaks(240.0f, 580.0f, -15.0f, 8);
+    // Drop the octaves and twelfths of lower notes: they start with them.
+    std::vector<Peak> notes;
+    std::sort(peaks.begin(), peaks.end(), [](const Peak& l, const Peak& r) { return l.freq < r.freq; });
+    for (const auto& p : peaks) {
+        bool harmonic = false;
+        for (const auto& q : notes)
+            for (int h = 2; h <= 3; ++h)
+                harmonic = harmonic || std::fabs(1200.0 * std::log2(p.freq / (q.freq * h))) < 40.0;
+        if (!harmonic && Candidates(p.freq)) notes.push_back(p);
+    }
+    if (notes.size() >= 2) {
+        std::vector<double> start;
+        for (const auto& n : notes) start.push_back(StartOf(from, to, n.freq));
+        // Try each way of giving the notes distinct strings; the strings'
+        // order in a down strum is G(4), C(3), E(2), A(1). Concordance of
+        // start time with that order: positive down, negative up.
+        const size_t k = notes.size();
+        int best = 0;
+        double bestSpread = 0;
+        bool found = false;
+        std::vector<int> pick(k, 0);
+        std::function<void(size_t, unsigned)> search = [&](size_t i, unsigned used) {
+            if (i == k) {
+                int c = 0;
+                double lo = 1e9, hi = -1e9;
+                for (size_t x = 0; x < k; ++x)
+                    for (size_t y = x + 1; y < k; ++y) {
+                        double dt = start[y] - start[x];
+                        int dr = pick[x] - pick[y];  // higher string number first when down
+                        if (std::fabs(dt) < rate_ * 0.002) continue;
+                        c += (dt > 0) == (dr > 0) ? 1 : -1;
+                    }
+                for (size_t x = 0; x < k; ++x) lo = std::min(lo, start[x]), hi = std::max(hi, start[x]);
+                if (!found || std::abs(c) > std::abs(best)) best = c, bestSpread = hi - lo, found = true;
+                return;
+            }
+            unsigned cand = Candidates(notes[i].freq) & ~used;
+            for (int st = 1; st <= 4; ++st)
+                if (cand & (1u << st)) {
+                    pick[i] = st;
+                    search(i + 1, used | (1u << st));
+                }
+        };
+        search(0, 0);
+        if (found && best != 0) {
+            s.direction = best > 0 ? 1 : -1;
+            s.spreadMs = static_cast<float>(bestSpread * 1000.0 / rate_);
         }
     }
     out.push_back(s);

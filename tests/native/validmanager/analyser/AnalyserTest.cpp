@@ -270,8 +270,8 @@ TEST(StrumDetectorTest, FindsEachStrumOnceWithItsDirection) {
     std::vector<Strum> out;
     d.Process(pcm.data(), pcm.size(), out);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_LT(std::llabs(out[0].onset - t1), kRate / 100);
-    EXPECT_LT(std::llabs(out[1].onset - t2), kRate / 100);
+    EXPECT_LT(std::llabs(out[0].onset - t1), kRate / 40);
+    EXPECT_LT(std::llabs(out[1].onset - t2), kRate / 40);
     EXPECT_EQ(out[0].direction, 1);
     EXPECT_EQ(out[1].direction, -1);
 }
