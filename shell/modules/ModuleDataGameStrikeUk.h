@@ -13,10 +13,11 @@
 
 #include "shell/content/ChartData.h"
 #include "shell/content/CourseData.h"
+#include "shell/modules/UIData.h"
 
 namespace zimbrel {
 
-class ModuleDataGameStrikeUk {
+class ModuleDataGameStrikeUk : public UIData {
 public:
     static constexpr int32_t kModuleId = 31;  // gameStrike
     static constexpr int32_t kModuleType = 1;  // a module, not a window
