@@ -40,9 +40,6 @@ public:
     double timeScale() const { return timeScale_; }
     void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
     int64_t frameCount() const { return frameCount_; }
-    // Distinct for every engine made in this process (a reset engine may
-    // reuse the old one's address, never its serial).
-    uint64_t serial() const { return serial_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     // Screen sleep timeout: -1 never sleeps.
@@ -120,11 +117,6 @@ private:
     double fixedDeltaTime_ = 0.02, fixedAccum_ = 0;
     double timeScale_ = 1;
     int64_t frameCount_ = 0;
-    uint64_t serial_ = NextSerial();
-    static uint64_t NextSerial() {
-        static std::atomic<uint64_t> next{1};
-        return next.fetch_add(1);
-    }
     int targetFrameRate_ = -1;
     bool quit_ = false;
     bool inFrame_ = false;
