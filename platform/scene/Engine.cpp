@@ -20,7 +20,9 @@ void CollectComponents(GameObject& g, std::vector<Component*>& out) {
 
 Engine& Engine::Get() {
     if (!g_engine) {
+        static uint64_t made = 0;
         g_engine = new Engine();
+        g_engine->serial_ = ++made;
         g_engine->platform = Settings::String("platform", "Android");
     }
     return *g_engine;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The frame loop, clocks and object registry. One engine per process,
 // reached as Engine::Get(); tests call Engine::Reset() between cases.
 //
@@ -25,6 +26,9 @@ public:
     static Engine& Get();
     // Destroys every object (kept ones too), clears hooks, scenes and clocks.
     static void Reset();
+    // Distinct for every engine made since start-up (address reuse aside), so
+    // services that hook into the engine can tell a fresh one after Reset().
+    uint64_t serial() const { return serial_; }
 
     // --- clocks (seconds) ---
     double time() const { return time_; }
@@ -116,6 +120,7 @@ private:
     int targetFrameRate_ = -1;
     bool quit_ = false;
     bool inFrame_ = false;
+    uint64_t serial_ = 0;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Component*> components_;

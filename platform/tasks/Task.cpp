@@ -48,27 +48,27 @@ struct RunningTask {
 struct Runner {
     std::vector<RunningTask> tasks;
     TaskId nextId = 1;
-    Engine* engine = nullptr;  // the engine our hooks live in
-    // Held by our hooks: expires when the engine that holds them is reset,
-    // even when the next engine is allocated at the same address.
-    std::weak_ptr<int> hooksAlive;
+    uint64_t engine = 0;  // serial of the engine our hooks live in
     bool inStep = false;
+    // Tasks still waiting when the process ends are freed with it.
+    ~Runner() {
+        for (auto& t : tasks)
+            if (t.root) DestroyChain(t.root);
+    }
 };
 
 Runner& R() {
     static Runner r;
     Engine* e = &Engine::Get();
-    if (r.engine != e || r.hooksAlive.expired()) {
+    if (r.engine != e->serial()) {
         // A fresh engine (tests reset it): old tasks belonged to the old one.
         for (auto& t : r.tasks)
             if (t.root) DestroyChain(t.root);
         r.tasks.clear();
-        r.engine = e;
-        auto token = std::make_shared<int>(0);
-        r.hooksAlive = token;
-        e->AddHook(Phase::Update, [token] { StepTasks(WaitPhase::Update); }, 0);
-        e->AddHook(Phase::FixedUpdate, [token] { StepTasks(WaitPhase::FixedUpdate); }, 0);
-        e->AddHook(Phase::EndOfFrame, [token] { StepTasks(WaitPhase::EndOfFrame); }, 0);
+        r.engine = e->serial();
+        e->AddHook(Phase::Update, [] { StepTasks(WaitPhase::Update); }, 0);
+        e->AddHook(Phase::FixedUpdate, [] { StepTasks(WaitPhase::FixedUpdate); }, 0);
+        e->AddHook(Phase::EndOfFrame, [] { StepTasks(WaitPhase::EndOfFrame); }, 0);
     }
     return r;
 }
