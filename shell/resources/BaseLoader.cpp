@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "shell/resources/ResPaths.h"
+#include "shell/core/PathUtil.h"
 #include "shell/resources/WWWFileLoader.h"
 
 namespace zimbrel {
@@ -80,7 +80,7 @@ void BaseLoader::SetPathConfig(int32_t id, const std::string& name, const std::s
 }
 
 std::string BaseLoader::FullNameByTable(const ResHandle& handle) const {
-    std::string name = respaths::NoExtensionFileName(handle.Name);
+    std::string name = PathUtil::GetNoExtensionFileName(handle.Name);
     const ResConfig* c = GetPathConfig(handle.TypeID);
     if (!c) return name;
     if (!c->Path.empty()) name = c->Path + name;

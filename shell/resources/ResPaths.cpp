@@ -4,26 +4,6 @@
 
 namespace zimbrel::respaths {
 
-std::string NoExtensionFileName(std::string_view name) {
-    size_t seg = name.find_last_of("/\\");
-    size_t segStart = seg == std::string_view::npos ? 0 : seg + 1;
-    size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot < segStart || dot + 1 == name.size()) return std::string(name);
-    return std::string(name.substr(0, dot));
-}
-
-std::string PersistentFileUrl(std::string_view file) {
-    std::string root = Paths::Data().string();
-    std::string f(file);
-    if (!root.empty())
-        for (size_t p = f.find(root); p != std::string::npos; p = f.find(root, p)) f.erase(p, root.size());
-    size_t lead = f.find_first_not_of('/');
-    f = lead == std::string::npos ? std::string() : f.substr(lead);
-    size_t rlead = root.find_first_not_of('/');
-    std::string r = rlead == std::string::npos ? std::string() : root.substr(rlead);
-    return "file:///" + r + "/" + f;
-}
-
 bool IsSafeResName(std::string_view name) { return Paths::IsSafeRelative(name); }
 
 bool ResolveUnder(const std::filesystem::path& root, std::string_view name, std::filesystem::path& out) {

@@ -1,17 +1,12 @@
 #pragma once
-// Path forms the loaders use: the name without extension, the persistent
-// file URL, and resolving a relative name under a root without leaving it.
+// Name checks of the loaders: a resource name is a relative name that stays
+// under its root.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace zimbrel::respaths {
 
-// The name without the extension of its last segment ("a/b.c.json" -> "a/b.c").
-std::string NoExtensionFileName(std::string_view name);
-// "file:///" + persistent path (leading '/' trimmed) + "/" + file, with any
-// copy of the persistent path removed from file first.
-std::string PersistentFileUrl(std::string_view file);
 // True when name is a relative resource name that stays below its root: not
 // empty, not absolute, no ".." segment ('/' and '\\' both separators), no NUL.
 bool IsSafeResName(std::string_view name);

@@ -10,6 +10,7 @@
 #include "platform/image/ImageDecoder.h"
 #include "shell/core/ZTimer.h"
 #include "shell/resources/BaseLoader.h"
+#include "shell/core/PathUtil.h"
 #include "shell/resources/ResPaths.h"
 
 namespace zimbrel {
@@ -144,7 +145,7 @@ Task WWWFileLoader::LoadTask(std::weak_ptr<WWWFileLoader*> alive, ResHandlePtr h
         fullName = loader->currentLoader->GetResFullName(*handle);
         fileType = loader->currentLoader->GetFileType(handle->TypeID);
     }
-    std::string url = respaths::PersistentFileUrl(fullName);
+    std::string url = PathUtil::GetPersistentFilePath(fullName);
     bool ok = false;
     std::string failLine;
 

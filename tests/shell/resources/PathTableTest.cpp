@@ -3,7 +3,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "shell/resources/ResPaths.h"
+#include "shell/core/PathUtil.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/WWWFileLoader.h"
 #include "tests/support/TestSupport.h"
@@ -77,13 +77,13 @@ TEST_F(PathTableTest, TextFiles) {
 }
 
 TEST_F(PathTableTest, PathForms) {
-    EXPECT_EQ(respaths::NoExtensionFileName("a/b.c.json"), "a/b.c");
-    EXPECT_EQ(respaths::NoExtensionFileName("plain"), "plain");
-    EXPECT_EQ(respaths::NoExtensionFileName("lesson.a/intro"), "lesson.a/intro");
+    EXPECT_EQ(PathUtil::GetNoExtensionFileName("a/b.c.json"), "a/b.c");
+    EXPECT_EQ(PathUtil::GetNoExtensionFileName("plain"), "plain");
+    EXPECT_EQ(PathUtil::GetNoExtensionFileName("lesson.a/intro"), "lesson.a/intro");
     std::string root = Paths::Data().string();
-    std::string url = respaths::PersistentFileUrl("Cource/x.json");
+    std::string url = PathUtil::GetPersistentFilePath("Cource/x.json");
     EXPECT_EQ(url, "file:///" + root.substr(1) + "/Cource/x.json");
-    EXPECT_EQ(respaths::PersistentFileUrl(root + "/Cource/x.json"), url);
+    EXPECT_EQ(PathUtil::GetPersistentFilePath(root + "/Cource/x.json"), url);
 }
 
 }  // namespace
