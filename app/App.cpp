@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace zimbrel {
 
@@ -27,6 +28,7 @@ int RunApp(const AppOptions& opt) {
     std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
                 Paths::Package().c_str(), Paths::Data().c_str());
     engine.Run(seconds, !opt.headless);
+    PlayerPrefs::Save();
     std::printf("zimbrel: stopped after %lld frames (%.2f s)\n", (long long)engine.frameCount(),
                 engine.unscaledTime());
     return 0;

@@ -79,7 +79,10 @@ function(zimbrel_test)
       ZIMBREL_BINARY_DIR="${CMAKE_BINARY_DIR}"
       ZIMBREL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   include(GoogleTest)
-  gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
+  # Discovered tests take one label value, so several labels are joined with
+  # '-' ("shell-threaded"); ctest -L matches by regular expression.
+  string(REPLACE ";" "-" labels "${T_LABELS}")
+  gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${labels}"
       DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -155,6 +157,80 @@ TEST_F(ZTimerTest, FailingWorkerIsLoggedAndSlotReturned) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(ZTimer::numThreads.load(), 0);
     EXPECT_TRUE(cap.Contains("Async Thread Error:worker broke"));
+}
+
+TEST_F(ZTimerTest, NinthRunAsyncBlocksUntilAWorkerFinishes) {
+    auto* t = ZTimer::Instance();
+    ASSERT_EQ(ZTimer::maxThreads.load(), 8);
+    std::mutex m;
+    std::condition_variable cv;
+    int release = 0;
+    std::atomic<int> started{0}, ninthRan{0};
+    auto hold = [&] {
+        ++started;
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return release > 0; });
+        --release;
+    };
+    for (int i = 0; i < 8; ++i) t->RunAsync(hold);
+    std::atomic<bool> returned{false};
+    std::thread ninth([&] {
+        t->RunAsync([&] { ++ninthRan; });
+        returned = true;
+    });
+    while (started < 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(returned.load());  // all eight slots are taken
+    EXPECT_EQ(ZTimer::numThreads.load(), 8);
+    {
+        std::lock_guard l(m);
+        release = 1;
+    }
+    cv.notify_all();
+    ninth.join();
+    EXPECT_TRUE(returned.load());
+    {
+        std::lock_guard l(m);
+        release = 100;
+    }
+    cv.notify_all();
+    while (ZTimer::numThreads.load() != 0 || ninthRan == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ninthRan.load(), 1);
+}
+
+TEST(IDCreaterTest, FirstIdsFromTheStart) {
+    IDCreater::ID = IDCreater::kStart;
+    EXPECT_EQ(IDCreater::GetID(), 1073741823 - 1);
+    EXPECT_EQ(IDCreater::GetID(), 1073741823 - 2);
+}
+
+TEST_F(ZTimerTest, StepWithZeroDurationReportsOneOnce) {
+    std::vector<float> got;
+    ZTimer::GetAddACorotine(ZTimer::Step(0, [&](float v) { got.push_back(v); }));
+    for (int i = 0; i < 3; ++i) Engine::Get().Tick(0.02);
+    EXPECT_EQ(got, std::vector<float>{1.0f});
+}
+
+TEST_F(ZTimerTest, ClearAllStopsRunningButKeepsQueued) {
+    int running = 0, queued = 0;
+    auto loop = [](int& n) -> Task {
+        for (;;) {
+            ++n;
+            co_await NextFrame();
+        }
+    };
+    ZTimer::GetAddACorotine(loop(running));
+    Engine::Get().Tick(0.02);
+    int before = running;
+    ASSERT_GT(before, 0);
+    ZTimer::AddACoroutine(loop(queued));
+    ZTimer::ClearAllCoroutine();
+    Engine::Get().Tick(0.02);
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(running, before);
+    EXPECT_GT(queued, 0);
+    ZTimer::ClearAllCoroutine();  // the queued one now runs: stop it too
 }
 
 }  // namespace

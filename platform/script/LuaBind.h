@@ -1,0 +1,559 @@
+#pragma once
+// A small binding helper over the Lua C API.
+//
+//   LuaClass<Player>(L, "Player")
+//       .Constructor<std::string>()            -- Player.new("ann") / Player("ann")
+//       .Method("Jump", &Player::Jump)
+//       .Property("score", &Player::score)      -- member, or getter/setter pair
+//       .Static("Count", &Player::Count)
+//       .StaticProperty("limit", getter, setter);
+//   LuaEnum(L, "ESceneType", {{"Start", 0}, {"Loading", 1}});
+//
+// Objects made by a Lua constructor belong to Lua (freed by the collector).
+// Objects pushed from C++ stay owned by C++ and are referenced weakly:
+// components through their object (absent once destroyed), shared objects
+// through a weak_ptr; a call on an object that is gone raises a Lua error.
+// Plain pointers of other classes are borrowed and must outlive the state
+// (the process-wide managers).
+//
+// Boundaries: every C++ function called from Lua runs inside a trampoline
+// that catches C++ exceptions and turns them into Lua errors only after the
+// C++ frames have been left; every call into Lua goes through lua_pcall, so
+// a Lua error never unwinds a C++ frame. Errors of callbacks are logged.
+#include <lua.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace zimbrel::lua {
+
+// ---- type identities and object handles ---------------------------------
+
+struct TypeInfo {
+    std::string name;  // empty until the class is bound
+    struct Base {
+        const TypeInfo* type;
+        void* (*up)(void*);
+    };
+    std::vector<Base> bases;
+    // Casts p (of this type) to target; null when target is not this type or a base.
+    void* CastTo(void* p, const TypeInfo* target) const;
+};
+
+template <class T>
+TypeInfo& TypeOf() {
+    static TypeInfo info;
+    return info;
+}
+
+struct Handle {
+    enum Kind { Owned, WeakShared, ObjectRef, ComponentRef, Borrowed };
+    const TypeInfo* type = nullptr;
+    void* raw = nullptr;
+    Kind kind = Borrowed;
+    std::shared_ptr<void> strong;
+    std::weak_ptr<void> weak;
+    std::weak_ptr<GameObject> owner;  // ObjectRef, ComponentRef
+    Component* comp = nullptr;       // ComponentRef
+    // The object, or null when it is gone.
+    void* Get() const;
+};
+
+// Pushes a handle userdata with the metatable of its type (nil for null).
+void PushHandle(lua_State* L, Handle h);
+// The handle at idx when it is one of ours, else null.
+Handle* ToHandle(lua_State* L, int idx);
+
+// ---- errors across the boundary ------------------------------------------
+
+// Thrown inside trampolines for bad arguments; reported as a Lua error.
+struct ArgError {
+    std::string message;
+};
+
+// Runs body (which returns the number of results) and converts any C++
+// exception into a Lua error raised after body's frames are gone.
+int Guard(lua_State* L, const char* name, int (*body)(lua_State*, void*), void* ctx);
+
+// lua_pcall with a traceback; on error logs "[error] lua: <where>: <message>"
+// and leaves nothing on the stack. nresults as for lua_pcall.
+bool PCall(lua_State* L, int nargs, int nresults, std::string_view where);
+
+// ---- values --------------------------------------------------------------
+
+class LuaFunction;
+
+template <class T, class = void>
+struct Stack;
+
+template <>
+struct Stack<bool> {
+    static void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
+    static bool Get(lua_State* L, int i, bool& out) {
+        out = lua_toboolean(L, i);
+        return true;
+    }
+};
+
+template <class T>
+struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Push(lua_State* L, T v) { lua_pushinteger(L, lua_Integer(v)); }
+    static bool Get(lua_State* L, int i, T& out) {
+        int ok = 0;
+        lua_Integer v = lua_tointegerx(L, i, &ok);
+        if (!ok) {
+            // Accept floats with an integral value, like Lua's own conversions.
+            if (lua_type(L, i) != LUA_TNUMBER) return false;
+            lua_Number n = lua_tonumber(L, i);
+            if (n != lua_Number(lua_Integer(n))) return false;
+            v = lua_Integer(n);
+        }
+        out = T(v);
+        return true;
+    }
+};
+
+template <class T>
+struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Push(lua_State* L, T v) { lua_pushnumber(L, lua_Number(v)); }
+    static bool Get(lua_State* L, int i, T& out) {
+        int ok = 0;
+        lua_Number n = lua_tonumberx(L, i, &ok);
+        out = T(n);
+        return ok != 0;
+    }
+};
+
+template <class T>
+struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Push(lua_State* L, T v) { lua_pushinteger(L, lua_Integer(v)); }
+    static bool Get(lua_State* L, int i, T& out) {
+        std::underlying_type_t<T> u{};
+        if (!Stack<std::underlying_type_t<T>>::Get(L, i, u)) return false;
+        out = T(u);
+        return true;
+    }
+};
+
+template <>
+struct Stack<std::string> {
+    static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+    static bool Get(lua_State* L, int i, std::string& out) {
+        if (lua_type(L, i) != LUA_TSTRING && lua_type(L, i) != LUA_TNUMBER) return false;
+        size_t n = 0;
+        const char* s = lua_tolstring(L, i, &n);
+        out.assign(s, n);
+        return true;
+    }
+};
+
+template <>
+struct Stack<std::string_view> {
+    static void Push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
+};
+
+template <>
+struct Stack<const char*> {
+    static void Push(lua_State* L, const char* v) {
+        if (v) lua_pushstring(L, v);
+        else lua_pushnil(L);
+    }
+};
+
+// Pointers to bound classes.
+template <class T>
+struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
+    using U = std::remove_const_t<T>;
+    static void Push(lua_State* L, T* p) {
+        if (!p) {
+            lua_pushnil(L);
+            return;
+        }
+        Handle h;
+        h.type = &TypeOf<U>();
+        h.raw = const_cast<U*>(p);
+        if constexpr (std::is_base_of_v<Component, U>) {
+            h.kind = Handle::ComponentRef;
+            h.comp = const_cast<U*>(p);
+            if (auto* go = p->gameObject()) h.owner = go->weak_from_this();
+        } else if constexpr (std::is_base_of_v<GameObject, U>) {
+            h.kind = Handle::ObjectRef;
+            h.owner = const_cast<U*>(p)->weak_from_this();
+        } else {
+            h.kind = Handle::Borrowed;
+        }
+        PushHandle(L, std::move(h));
+    }
+    static bool Get(lua_State* L, int i, T*& out) {
+        if (lua_isnil(L, i)) {
+            out = nullptr;
+            return true;
+        }
+        Handle* h = ToHandle(L, i);
+        if (!h) return false;
+        void* p = h->Get();
+        if (!p) throw ArgError{"object of type " + h->type->name + " is destroyed"};
+        p = h->type->CastTo(p, &TypeOf<U>());
+        if (!p) return false;
+        out = static_cast<T*>(p);
+        return true;
+    }
+};
+
+template <class T>
+struct Stack<std::shared_ptr<T>> {
+    static void Push(lua_State* L, const std::shared_ptr<T>& p) {
+        if (!p) {
+            lua_pushnil(L);
+            return;
+        }
+        Handle h;
+        h.type = &TypeOf<std::remove_const_t<T>>();
+        h.raw = const_cast<std::remove_const_t<T>*>(p.get());
+        h.kind = Handle::Owned;
+        h.strong = std::const_pointer_cast<std::remove_const_t<T>>(p);
+        PushHandle(L, std::move(h));
+    }
+};
+
+template <class T>
+struct Stack<std::weak_ptr<T>> {
+    static void Push(lua_State* L, const std::weak_ptr<T>& w) {
+        auto p = w.lock();
+        if (!p) {
+            lua_pushnil(L);
+            return;
+        }
+        Handle h;
+        h.type = &TypeOf<std::remove_const_t<T>>();
+        h.raw = const_cast<std::remove_const_t<T>*>(p.get());
+        h.kind = Handle::WeakShared;
+        h.weak = std::const_pointer_cast<std::remove_const_t<T>>(p);
+        PushHandle(L, std::move(h));
+    }
+};
+
+template <class T>
+struct Stack<std::vector<T>> {
+    static void Push(lua_State* L, const std::vector<T>& v) {
+        lua_createtable(L, int(v.size()), 0);
+        for (size_t k = 0; k < v.size(); ++k) {
+            Stack<T>::Push(L, v[k]);
+            lua_rawseti(L, -2, lua_Integer(k + 1));
+        }
+    }
+    static bool Get(lua_State* L, int i, std::vector<T>& out) {
+        if (!lua_istable(L, i)) return false;
+        out.clear();
+        i = lua_absindex(L, i);
+        lua_Unsigned n = lua_rawlen(L, i);
+        for (lua_Unsigned k = 1; k <= n; ++k) {
+            lua_rawgeti(L, i, lua_Integer(k));
+            T v{};
+            bool ok = Stack<T>::Get(L, -1, v);
+            lua_pop(L, 1);
+            if (!ok) return false;
+            out.push_back(std::move(v));
+        }
+        return true;
+    }
+};
+
+template <class T>
+struct Stack<std::optional<T>> {
+    static void Push(lua_State* L, const std::optional<T>& v) {
+        if (v) Stack<T>::Push(L, *v);
+        else lua_pushnil(L);
+    }
+    static bool Get(lua_State* L, int i, std::optional<T>& out) {
+        if (lua_isnoneornil(L, i)) {
+            out.reset();
+            return true;
+        }
+        T v{};
+        if (!Stack<T>::Get(L, i, v)) return false;
+        out = std::move(v);
+        return true;
+    }
+};
+
+template <class T>
+void Push(lua_State* L, T&& v) {
+    Stack<std::decay_t<T>>::Push(L, std::forward<T>(v));
+}
+
+template <class T>
+std::decay_t<T> Arg(lua_State* L, int i, const char* fn) {
+    using D = std::decay_t<T>;
+    D v{};
+    if (!Stack<D>::Get(L, i, v))
+        throw ArgError{"bad argument #" + std::to_string(i) + " to '" + fn + "' (" + luaL_typename(L, i) + ")"};
+    return v;
+}
+
+// ---- Lua functions held by C++ -------------------------------------------
+
+// A reference to a Lua function. Calling it runs it under lua_pcall; an error
+// is logged and the call answers the default value. Calls after the state was
+// closed do nothing.
+class LuaFunction {
+public:
+    LuaFunction() = default;
+    LuaFunction(lua_State* L, int idx);
+    ~LuaFunction();
+    LuaFunction(const LuaFunction&) = delete;
+    LuaFunction& operator=(const LuaFunction&) = delete;
+
+    bool valid() const;
+    lua_State* state() const { return L_; }
+    // Pushes the function; false when the state is gone.
+    bool PushSelf() const;
+
+    template <class R = void, class... A>
+    R Call(A&&... args) const {
+        if (!PushSelf()) {
+            if constexpr (!std::is_void_v<R>) return R{};
+            else return;
+        }
+        (Push(L_, std::forward<A>(args)), ...);
+        if constexpr (std::is_void_v<R>) {
+            PCall(L_, int(sizeof...(A)), 0, "callback");
+        } else {
+            if (!PCall(L_, int(sizeof...(A)), 1, "callback")) return R{};
+            std::decay_t<R> out{};
+            if (!Stack<std::decay_t<R>>::Get(L_, -1, out)) out = {};
+            lua_pop(L_, 1);
+            return out;
+        }
+    }
+
+private:
+    lua_State* L_ = nullptr;
+    int ref_ = LUA_NOREF;
+    std::weak_ptr<bool> alive_;
+};
+
+// Marks a state alive for the references made on it; the state owner resets
+// it before lua_close.
+std::shared_ptr<bool> AliveToken(lua_State* L);
+void SetAliveToken(lua_State* L, std::shared_ptr<bool> token);
+
+// A Lua function becomes an action.
+template <class R, class... A>
+struct Stack<std::function<R(A...)>> {
+    static bool Get(lua_State* L, int i, std::function<R(A...)>& out) {
+        if (lua_isnil(L, i)) {
+            out = nullptr;
+            return true;
+        }
+        if (!lua_isfunction(L, i)) return false;
+        auto fn = std::make_shared<LuaFunction>(L, i);
+        out = [fn](A... a) -> R { return fn->template Call<R>(std::forward<A>(a)...); };
+        return true;
+    }
+    // An action becomes a callable Lua value.
+    static void Push(lua_State* L, const std::function<R(A...)>& f);
+};
+
+// ---- calling C++ from Lua ------------------------------------------------
+
+namespace detail {
+
+template <class F>
+struct Sig;
+template <class R, class... A>
+struct Sig<R (*)(A...)> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct Sig<std::function<R(A...)>> {
+    using Ret = R;
+    using Args = std::tuple<A...>;
+};
+
+template <class R, class... A, size_t... I>
+int CallWith(lua_State* L, const std::function<R(A...)>& f, int first, const char* name,
+             std::index_sequence<I...>) {
+    // Arguments are converted in order before the call.
+    (void)L, (void)first, (void)name;
+    std::tuple<std::decay_t<A>...> args{Arg<A>(L, first + int(I), name)...};
+    if constexpr (std::is_void_v<R>) {
+        std::apply(f, std::move(args));
+        return 0;
+    } else {
+        Push(L, std::apply(f, std::move(args)));
+        return 1;
+    }
+}
+
+// A bound C++ callable, kept as the upvalue of a C closure.
+struct Callable {
+    std::string name;
+    std::function<int(lua_State*)> body;
+};
+
+int CallCallable(lua_State* L);
+void PushCallable(lua_State* L, std::string name, std::function<int(lua_State*)> body);
+
+template <class R, class... A>
+void PushFunction(lua_State* L, std::string name, std::function<R(A...)> f, int first = 1) {
+    std::string label = name;
+    PushCallable(L, std::move(name), [f = std::move(f), first, label](lua_State* S) {
+        return CallWith(S, f, first, label.c_str(), std::index_sequence_for<A...>{});
+    });
+}
+
+}  // namespace detail
+
+template <class R, class... A>
+void Stack<std::function<R(A...)>>::Push(lua_State* L, const std::function<R(A...)>& f) {
+    if (!f) {
+        lua_pushnil(L);
+        return;
+    }
+    detail::PushCallable(L, "action", [f](lua_State* S) {
+        return detail::CallWith(S, f, 1, "action", std::index_sequence_for<A...>{});
+    });
+}
+
+// Registers a global function.
+template <class R, class... A>
+void Function(lua_State* L, const char* name, R (*f)(A...)) {
+    detail::PushFunction(L, name, std::function<R(A...)>(f));
+    lua_setglobal(L, name);
+}
+template <class R, class... A>
+void Function(lua_State* L, const char* name, std::function<R(A...)> f) {
+    detail::PushFunction(L, name, std::move(f));
+    lua_setglobal(L, name);
+}
+
+// ---- classes -------------------------------------------------------------
+
+namespace detail {
+// Creates (or fetches) the class table, methods table and metatables.
+void BeginClass(lua_State* L, TypeInfo& type, const char* name);
+// Sets a field of the class's methods table / static table from the top of the stack.
+void SetMethod(lua_State* L, const TypeInfo& type, const char* name);
+void SetStatic(lua_State* L, const TypeInfo& type, const char* name);
+void SetProperty(lua_State* L, const TypeInfo& type, const char* name, bool isStatic);  // getter, setter on stack
+void SetBase(lua_State* L, const TypeInfo& type, const TypeInfo& base);
+}  // namespace detail
+
+template <class T>
+class LuaClass {
+public:
+    LuaClass(lua_State* L, const char* name) : L_(L) { detail::BeginClass(L, TypeOf<T>(), name); }
+
+    template <class B>
+    LuaClass& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        auto& me = TypeOf<T>();
+        bool known = false;
+        for (auto& b : me.bases) known |= b.type == &TypeOf<B>();
+        if (!known)
+            me.bases.push_back({&TypeOf<B>(), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
+        detail::SetBase(L_, me, TypeOf<B>());
+        return *this;
+    }
+
+    // T.new(args...) and T(args...): a Lua-owned object.
+    template <class... A>
+    LuaClass& Constructor() {
+        detail::PushFunction(L_, TypeOf<T>().name + ".new", std::function<std::shared_ptr<T>(A...)>(
+                                                              [](A... a) { return std::make_shared<T>(std::forward<A>(a)...); }));
+        detail::SetStatic(L_, TypeOf<T>(), "new");
+        return *this;
+    }
+
+    template <class R, class... A>
+    LuaClass& Method(const char* name, R (T::*m)(A...)) {
+        return MethodFn<R, A...>(name, [m](T* self, A... a) -> R { return (self->*m)(std::forward<A>(a)...); });
+    }
+    template <class R, class... A>
+    LuaClass& Method(const char* name, R (T::*m)(A...) const) {
+        return MethodFn<R, A...>(name, [m](T* self, A... a) -> R { return (self->*m)(std::forward<A>(a)...); });
+    }
+    // A method written as a function of the object.
+    template <class R, class... A>
+    LuaClass& Method(const char* name, std::function<R(T*, A...)> f) {
+        return MethodFn<R, A...>(name, std::move(f));
+    }
+
+    template <class V>
+    LuaClass& Property(const char* name, V T::*member) {
+        return Property<V>(name, std::function<V(T*)>([member](T* s) { return s->*member; }),
+                           std::function<void(T*, V)>([member](T* s, V v) { s->*member = std::move(v); }));
+    }
+    template <class V>
+    LuaClass& ReadOnly(const char* name, std::function<V(T*)> get) {
+        return Property<V>(name, std::move(get), nullptr);
+    }
+    template <class V>
+    LuaClass& Property(const char* name, std::function<V(T*)> get, std::function<void(T*, V)> set) {
+        std::string n = TypeOf<T>().name + "." + name;
+        detail::PushFunction(L_, n, std::move(get));
+        if (set) detail::PushFunction(L_, n, std::move(set));
+        else lua_pushnil(L_);
+        detail::SetProperty(L_, TypeOf<T>(), name, false);
+        return *this;
+    }
+
+    template <class R, class... A>
+    LuaClass& Static(const char* name, R (*f)(A...)) {
+        detail::PushFunction(L_, TypeOf<T>().name + "." + name, std::function<R(A...)>(f));
+        detail::SetStatic(L_, TypeOf<T>(), name);
+        return *this;
+    }
+    template <class R, class... A>
+    LuaClass& Static(const char* name, std::function<R(A...)> f) {
+        detail::PushFunction(L_, TypeOf<T>().name + "." + name, std::move(f));
+        detail::SetStatic(L_, TypeOf<T>(), name);
+        return *this;
+    }
+    template <class V>
+    LuaClass& StaticProperty(const char* name, std::function<V()> get, std::function<void(V)> set) {
+        std::string n = TypeOf<T>().name + "." + name;
+        detail::PushFunction(L_, n, std::move(get));
+        if (set) detail::PushFunction(L_, n, std::move(set));
+        else lua_pushnil(L_);
+        detail::SetProperty(L_, TypeOf<T>(), name, true);
+        return *this;
+    }
+    template <class V>
+    LuaClass& StaticProperty(const char* name, V* var) {
+        return StaticProperty<V>(name, std::function<V()>([var] { return *var; }),
+                                 std::function<void(V)>([var](V v) { *var = std::move(v); }));
+    }
+
+private:
+    template <class R, class... A, class F>
+    LuaClass& MethodFn(const char* name, F f) {
+        std::function<R(T*, A...)> fn = [f = std::move(f)](T* self, A... a) -> R {
+            if (!self) throw ArgError{"method called without an object (use ':')"};
+            return f(self, std::forward<A>(a)...);
+        };
+        detail::PushFunction(L_, TypeOf<T>().name + ":" + name, std::move(fn));
+        detail::SetMethod(L_, TypeOf<T>(), name);
+        return *this;
+    }
+    lua_State* L_;
+};
+
+// A read-only table of named integers, set as a global.
+void LuaEnum(lua_State* L, const char* name, std::initializer_list<std::pair<const char*, lua_Integer>> values);
+
+}  // namespace zimbrel::lua

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/FileUtil.h"
+#include "platform/image/ImageDecoder.h"
+
+using namespace zimbrel;
+
+namespace {
+
+std::string Fixture(const char* name) {
+    return ReadFile(std::string(ZIMBREL_FIXTURES) + "/resources/" + name).value_or("");
+}
+const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+TEST(ImageDecoder, PngAndJpeg) {
+    std::string png = Fixture("small.png");
+    auto t = DecodeImage(U(png), png.size());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width(), 4);
+    EXPECT_EQ(t->height(), 3);
+    EXPECT_EQ(t->pixels()[3], 128);  // first pixel's alpha
+    EXPECT_EQ(t->pixels()[1], 100);
+
+    std::string jpg = Fixture("small.jpg");
+    auto j = DecodeImage(U(jpg), jpg.size());
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->width(), 16);
+    EXPECT_EQ(j->height(), 8);
+    EXPECT_EQ(j->pixels()[3], 255);
+}
+
+TEST(ImageDecoder, RefusesBadAndOversized) {
+    std::string err;
+    std::string junk(100, 'z');
+    EXPECT_EQ(DecodeImage(U(junk), junk.size(), &err), nullptr);
+    EXPECT_FALSE(err.empty());
+    std::string png = Fixture("small.png");
+    EXPECT_EQ(DecodeImage(U(png), 40, &err), nullptr);  // truncated
+    ImageDecodeOptions small;
+    small.maxSide = 3;
+    EXPECT_EQ(DecodeImage(U(png), png.size(), &err, small), nullptr);
+    EXPECT_NE(err.find("beyond"), std::string::npos);
+    // A header claiming 100000 x 1: refused before decoding.
+    std::string big = png;
+    big[16] = 0; big[17] = 1; big[18] = char(0x86); big[19] = char(0xA0);
+    EXPECT_EQ(DecodeImage(U(big), big.size(), &err), nullptr);
+}
+
+}  // namespace

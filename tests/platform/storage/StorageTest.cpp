@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/ProtectedStore.h"
+#include "tests/support/TestSupport.h"
+
+namespace zimbrel {
+namespace {
+
+using StorageTest = test::EngineTest;
+
+TEST_F(StorageTest, PreferencesSurviveAReopen) {
+    PlayerPrefs::SetInt("LOGINPLATFORM", 3);
+    PlayerPrefs::SetFloat("volume", 0.75f);
+    PlayerPrefs::SetString("Language", "Japanese");
+    PlayerPrefs::SetString("quote", "it's \"odd\"; DROP TABLE prefs; --");
+    PlayerPrefs::SetInt("gone", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::DeleteKey("gone");
+    PlayerPrefs::Save();
+    PlayerPrefs::Reopen();
+
+    EXPECT_EQ(PlayerPrefs::FilePath(), data_.path() / "playerprefs.db");
+    EXPECT_EQ(PlayerPrefs::GetInt("LOGINPLATFORM", -1), 3);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume"), 0.75f);
+    EXPECT_EQ(PlayerPrefs::GetString("Language"), "Japanese");
+    EXPECT_EQ(PlayerPrefs::GetString("quote"), "it's \"odd\"; DROP TABLE prefs; --");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", -1), -1);
+}
+
+TEST_F(StorageTest, ReopenSavesPendingChangesAndNewDataFolderStartsEmpty) {
+    PlayerPrefs::SetInt("pending", 7);
+    PlayerPrefs::Reopen();  // no explicit Save: closing writes what is pending
+    EXPECT_EQ(PlayerPrefs::GetInt("pending"), 7);
+
+    test::TempDir other;
+    Paths::SetData(other.path());
+    EXPECT_FALSE(PlayerPrefs::HasKey("pending"));
+    EXPECT_EQ(PlayerPrefs::FilePath(), other.path() / "playerprefs.db");
+    Paths::SetData(data_.path());
+    EXPECT_EQ(PlayerPrefs::GetInt("pending"), 7);
+}
+
+TEST_F(StorageTest, OneValuePerKeyWhateverItsKind) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        int32_t i;
+        float f;
+        std::string s;
+    };
+    const std::vector<Case> cases = {
+        {"float then int", [] { PlayerPrefs::SetFloat("k", 1.5f); PlayerPrefs::SetInt("k", 4); }, 4, -1.0f, "def"},
+        {"int then float", [] { PlayerPrefs::SetInt("k", 4); PlayerPrefs::SetFloat("k", 2.5f); }, -1, 2.5f, "def"},
+        {"int then text", [] { PlayerPrefs::SetInt("k", 4); PlayerPrefs::SetString("k", "x"); }, -1, -1.0f, "x"},
+        {"text then int", [] { PlayerPrefs::SetString("k", "x"); PlayerPrefs::SetInt("k", 9); }, 9, -1.0f, "def"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        c.write();
+        PlayerPrefs::Save();
+        PlayerPrefs::Reopen();
+        EXPECT_EQ(PlayerPrefs::GetInt("k", -1), c.i);
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("k", -1.0f), c.f);
+        EXPECT_EQ(PlayerPrefs::GetString("k", "def"), c.s);
+    }
+}
+
+TEST_F(StorageTest, DeleteAllClearsTheFile) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::Save();
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::Save();
+    PlayerPrefs::Reopen();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+}
+
+TEST_F(StorageTest, ProtectedStoreFileIsPrivateAndValuesAreNotLogged) {
+    LogCapture cap;
+    ASSERT_TRUE(ProtectedStore::Set("LOGINTOKEN", "secret-token-123"));
+    EXPECT_EQ(ProtectedStore::FilePath(), data_.path() / "protected.db");
+    struct stat st {};
+    ASSERT_EQ(::stat(ProtectedStore::FilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ProtectedStore::Reopen();
+    EXPECT_TRUE(ProtectedStore::Has("LOGINTOKEN"));
+    EXPECT_EQ(ProtectedStore::Get("LOGINTOKEN", ""), "secret-token-123");
+    EXPECT_TRUE(ProtectedStore::Delete("LOGINTOKEN"));
+    ProtectedStore::Reopen();
+    EXPECT_FALSE(ProtectedStore::Has("LOGINTOKEN"));
+    EXPECT_FALSE(ProtectedStore::Get("LOGINTOKEN").has_value());
+    EXPECT_FALSE(cap.Contains("secret-token-123"));
+    // Kept apart from the preferences.
+    EXPECT_FALSE(PlayerPrefs::HasKey("LOGINTOKEN"));
+}
+
+TEST_F(StorageTest, ExistingProtectedFileIsMadePrivate) {
+    {
+        FILE* f = std::fopen((data_.path() / "protected.db").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    ::chmod((data_.path() / "protected.db").c_str(), 0644);
+    ProtectedStore::Reopen();
+    ASSERT_TRUE(ProtectedStore::Set("k", "v"));
+    struct stat st {};
+    ASSERT_EQ(::stat((data_.path() / "protected.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace zimbrel
