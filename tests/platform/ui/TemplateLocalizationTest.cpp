@@ -92,7 +92,7 @@ TEST_F(LocalizationTest, ParsesQuotedFieldsAndLineBreaks) {
 }
 
 TEST_F(LocalizationTest, PackageTableHasEveryLanguageAndTheChoiceIsKept) {
-    EXPECT_EQ(Localization::knownLanguages(), (std::vector<std::string>{"English", "Japanese", "Chinese"}));
+    EXPECT_EQ(Localization::knownLanguages(), (std::vector<std::string>{"English", "Japanese", "chinese"}));
     EXPECT_EQ(Localization::Get("key102"), "Download failed");
     EXPECT_EQ(Localization::Get("no-such-key"), "no-such-key");
     std::map<std::string, std::string> prefs;
@@ -102,13 +102,13 @@ TEST_F(LocalizationTest, PackageTableHasEveryLanguageAndTheChoiceIsKept) {
             return it == prefs.end() ? std::string(d) : it->second;
         },
         [&](std::string_view k, std::string_view v) { prefs[std::string(k)] = std::string(v); });
-    EXPECT_TRUE(Localization::SetLanguage("Chinese"));
-    EXPECT_EQ(prefs["Language"], "Chinese");
+    EXPECT_TRUE(Localization::SetLanguage("chinese"));
+    EXPECT_EQ(prefs["Language"], "chinese");
     EXPECT_EQ(Localization::Get("key102"), "下载失败");
     EXPECT_FALSE(Localization::SetLanguage("Klingon"));
     // A reload picks the stored language again.
     Localization::MarkNotLoaded();
-    EXPECT_EQ(Localization::language(), "Chinese");
+    EXPECT_EQ(Localization::language(), "chinese");
 }
 
 TEST_F(LocalizationTest, LoaderBytesReplaceTheBuiltInTable) {

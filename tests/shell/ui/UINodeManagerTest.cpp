@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/UIPointer.h"
@@ -133,6 +134,13 @@ TEST_F(NodeManagerTest, PersistentLocalizationFileReplacesTheBuiltInTable) {
     ASSERT_TRUE(WriteFileAtomic(Paths::Data() / "Localization.csv", "KEY,English\nkey130,From the server\n"));
     Localization::MarkNotLoaded();
     EXPECT_EQ(UINodeManager::Get("key130"), "From the server");
+}
+
+TEST_F(NodeManagerTest, TheLanguageChoiceIsKeptInThePreferenceStore) {
+    PlayerPrefs::SetString("Language", "Japanese");
+    EXPECT_EQ(UINodeManager::Get("key102"), "ダウンロード失敗");
+    EXPECT_TRUE(Localization::SetLanguage("chinese"));
+    EXPECT_EQ(PlayerPrefs::GetString("Language"), "chinese");
 }
 
 // ---- registry ----
