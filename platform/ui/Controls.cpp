@@ -52,6 +52,9 @@ UIWidget* UIButton::targetWidget() const {
 }
 
 void UIButton::Awake() {
+    // The widget's own colour is the normal one, unless the template made
+    // the button disabled (then the widget already shows disabledColor).
+    if (state_ == State::Disabled) return;
     if (auto* t = targetWidget()) defaultColor = t->color;
 }
 

@@ -27,7 +27,9 @@ constexpr const char* kTemplate = R"({
                      {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.5, "enabled": false} ]},
     {"name": "hidden", "active": false,
      "components": [ {"type": "UILabel", "text": "[FF0000]x[-]", "fontSize": 10} ]},
-    {"name": "odd", "components": [ {"type": "NoSuchKind"} ]}
+    {"name": "odd", "components": [ {"type": "NoSuchKind"} ]},
+    {"name": "off", "components": [ {"type": "UISprite", "color": [0, 1, 0]},
+                                   {"type": "UIButton", "isEnabled": false, "disabledColor": [0.5, 0.5, 0.5]} ]}
   ]
 })";
 
@@ -56,6 +58,14 @@ TEST_F(TemplateTest, BuildsNodesFieldsAndReferencesAndCopiesPointIntoTheCopy) {
     auto* hidden = copy->transform().Find("hidden")->gameObject();
     EXPECT_FALSE(hidden->activeSelf());
     EXPECT_EQ(hidden->GetComponent<UILabel>()->text(), "[FF0000]x[-]");
+    // A button authored disabled shows its disabled colour and, once
+    // enabled, the widget's own.
+    auto* off = copy->transform().Find("off")->gameObject();
+    auto* ob = off->GetComponent<UIButton>();
+    EXPECT_FALSE(ob->isEnabled());
+    EXPECT_EQ(off->GetComponent<UISprite>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    ob->SetIsEnabled(true);
+    EXPECT_EQ(off->GetComponent<UISprite>()->color, (Color{0, 1, 0, 1}));
 }
 
 TEST_F(TemplateTest, BadInputIsRefusedWithALog) {

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UITemplate.h"
+#include "shell/core/Tool.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UITextureSource.h"
 #include "tests/support/TestSupport.h"
@@ -160,6 +161,23 @@ TEST_F(ScreenTest, ADestroyedScreenGivesBackWhatItHeld) {
     Make();
     EXPECT_EQ(tex.refs["BackgroundLogin"], 1);
     Engine::Reset();  // objects destroyed without an unload (scene teardown)
+    EXPECT_EQ(tex.refs["BackgroundLogin"], 0);
+    EXPECT_EQ(tex.refs["Shared"], 0);
+}
+
+TEST_F(ScreenTest, TemplatesInstantiateThroughInitPrefab) {
+    auto parent = GameObject::Create("CameraRoot");
+    parent->layer = 5;
+    auto* s = Tool::InitPrefab<Screen>(tpl->root(), parent.get(), false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->gameObject()->name, "S");
+    EXPECT_EQ(s->gameObject()->layer, 5);
+    EXPECT_FALSE(s->gameObject()->activeSelf());
+    EXPECT_NE(s->GetUILabel("title"), nullptr);
+    s->LoadModule(nullptr);
+    s->UnloadModule(false);
+    s->LoadModule(nullptr);
+    s->UnloadModule(true);
     EXPECT_EQ(tex.refs["BackgroundLogin"], 0);
     EXPECT_EQ(tex.refs["Shared"], 0);
 }
