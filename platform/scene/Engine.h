@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The frame loop, clocks and object registry. One engine per process,
 // reached as Engine::Get(); tests call Engine::Reset() between cases.
 //

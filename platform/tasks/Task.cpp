@@ -48,19 +48,24 @@ struct RunningTask {
 struct Runner {
     std::vector<RunningTask> tasks;
     TaskId nextId = 1;
-    Engine* engine = nullptr;  // the engine our hooks live in
+    uint64_t engine = 0;  // serial of the engine our hooks live in
     bool inStep = false;
+    // Tasks still waiting when the process ends are freed with it.
+    ~Runner() {
+        for (auto& t : tasks)
+            if (t.root) DestroyChain(t.root);
+    }
 };
 
 Runner& R() {
     static Runner r;
     Engine* e = &Engine::Get();
-    if (r.engine != e) {
+    if (r.engine != e->serial()) {
         // A fresh engine (tests reset it): old tasks belonged to the old one.
         for (auto& t : r.tasks)
             if (t.root) DestroyChain(t.root);
         r.tasks.clear();
-        r.engine = e;
+        r.engine = e->serial();
         e->AddHook(Phase::Update, [] { StepTasks(WaitPhase::Update); }, 0);
         e->AddHook(Phase::FixedUpdate, [] { StepTasks(WaitPhase::FixedUpdate); }, 0);
         e->AddHook(Phase::EndOfFrame, [] { StepTasks(WaitPhase::EndOfFrame); }, 0);

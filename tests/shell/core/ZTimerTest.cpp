@@ -230,6 +230,7 @@ TEST_F(ZTimerTest, ClearAllStopsRunningButKeepsQueued) {
     Engine::Get().Tick(0.02);
     EXPECT_EQ(running, before);
     EXPECT_GT(queued, 0);
+    ZTimer::ClearAllCoroutine();  // the queued one now runs: stop it too
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Plain PCM helpers of the media family: buffers, sample conversion,
+// resampling, raw 16-bit files and WAV files. No threads, no devices.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vm::media {
+
+// Interleaved float samples in [-1, 1].
+struct PcmBuffer {
+    int rate = 44100;
+    int channels = 2;
+    std::vector<float> samples;
+    int64_t Frames() const { return channels > 0 ? int64_t(samples.size()) / channels : 0; }
+    double Seconds() const { return rate > 0 ? double(Frames()) / rate : 0.0; }
+};
+
+// Float to 16-bit with rounding; values beyond [-1, 1] are clamped.
+int16_t FloatToS16(float v);
+inline float S16ToFloat(int16_t v) { return float(v) / 32768.0f; }
+
+// Changes the channel count: mono is copied to every channel, more channels
+// are averaged down to mono, stereo<->N keep the first two.
+PcmBuffer ConvertChannels(const PcmBuffer& in, int channels);
+// Linear-interpolating resampler (whole buffer).
+PcmBuffer Resample(const PcmBuffer& in, int rate);
+// Both of the above.
+PcmBuffer Conform(const PcmBuffer& in, int rate, int channels);
+
+// Streaming linear resampler for one mono stream; keeps its phase between calls.
+class StreamResampler {
+public:
+    StreamResampler(int inRate, int outRate) { SetRates(inRate, outRate); }
+    void SetRates(int inRate, int outRate);
+    // Appends the resampled form of in[0..n) to out.
+    void Process(const float* in, size_t n, std::vector<float>& out);
+    void Reset();
+
+private:
+    double step_ = 1.0;   // input samples per output sample
+    double pos_ = 0.0;    // position of the next output relative to last_
+    float last_ = 0.0f;
+    bool primed_ = false;
+    bool passthrough_ = true;
+};
+
+// Raw 16-bit little-endian PCM files (no header).
+bool ReadRawS16(const std::string& path, int channels, int rate, PcmBuffer& out);
+// Written to a temporary name and renamed.
+bool WriteRawS16(const std::string& path, const PcmBuffer& in);
+
+// WAV (or any libsndfile format) reading; 16-bit WAV writing (temp + rename).
+bool ReadSoundFile(const std::string& path, PcmBuffer& out);
+bool WriteWav16(const std::string& path, const PcmBuffer& in);
+
+// Writes data to path + ".tmp" then renames it over path.
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
+
+// "a/b/weak.mp3" -> "weak".
+std::string Stem(const std::string& name);
+
+}  // namespace vm::media

@@ -1,0 +1,80 @@
+#include "shell/ui/UINodeManager.h"
+
+#include <filesystem>
+
+#include "platform/core/FileUtil.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Localization.h"
+#include "shell/ui/RefDic.h"
+
+namespace zimbrel {
+
+namespace {
+constexpr size_t kMaxTableBytes = size_t(16) << 20;
+}
+
+UINodeManager::UINodeManager(GameObject* root) {
+    RegisterRegistryTemplates();
+    disableTime_ = -1;
+    timed_ = false;
+    if (root) {
+        if (Transform* cam = root->transform().Find("Camera")) {
+            staticUIParent_.Reset(cam->gameObject());
+            if (Transform* mask = cam->Find("MaskPanel")) MaskPanel.Reset(mask->gameObject());
+        }
+    }
+    SetTouchState(true);
+    Localization::MarkNotLoaded();
+    Localization::SetLoader([](std::string_view) -> std::optional<std::string> {
+        std::filesystem::path p = Paths::Data() / "Localization.csv";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+        return ReadFile(p, kMaxTableBytes);
+    });
+}
+
+Transform* UINodeManager::StaticUIParent() const {
+    GameObject* g = staticUIParent_.get();
+    return g ? &g->transform() : nullptr;
+}
+
+void UINodeManager::SetStaticUIParent(Transform* t) { staticUIParent_.Reset(t ? t->gameObject() : nullptr); }
+
+Transform* UINodeManager::UIParent() {
+    if (!uiParent_) {
+        auto found = Engine::Get().FindWithTag(UIRootTag);
+        uiParent_.Reset(found.empty() ? nullptr : found.front());
+    }
+    GameObject* g = uiParent_.get();
+    return g ? &g->transform() : nullptr;
+}
+
+bool UINodeManager::UIMaskState() const {
+    GameObject* m = MaskPanel.get();
+    return m && m->activeSelf();
+}
+
+void UINodeManager::OnUpdate() {
+    // A timed block lifts at the first step after its end, also when that
+    // end lies at or before game time 0.
+    if (UIMaskState() && timed_ && Engine::Get().time() > double(disableTime_)) SetTouchState(true);
+}
+
+void UINodeManager::SetTouchState(bool state) {
+    if (GameObject* m = MaskPanel.get()) m->SetActive(!state);
+    disableTime_ = -1;
+    timed_ = false;
+}
+
+void UINodeManager::DisableTouch(float time) {
+    if (GameObject* m = MaskPanel.get()) m->SetActive(true);
+    float end = float(Engine::Get().time()) + time;
+    if (!timed_ || disableTime_ < end) disableTime_ = end;
+    timed_ = true;
+}
+
+std::string UINodeManager::Get(const std::string& key) { return Localization::Get(key); }
+
+}  // namespace zimbrel
