@@ -1,5 +1,6 @@
 #include "shell/modules/UIDataFactory.h"
 
+#include "shell/modules/ModuleDataGameStrikeUk.h"
 #include "shell/modules/ModuleRecords.h"
 
 namespace zimbrel {
@@ -24,6 +25,7 @@ std::map<int32_t, UIDataFactory::Maker>& Table() {
         {22, Make<ModuleDataViZovir>()},         {23, Make<ModuleDataUkStrike>()},
         {26, Make<ModuleDataPointLightUk>()},    {27, Make<ModuleDataSongSearchUk>()},
         {28, Make<ModuledataRecordingUk>()},     {30, Make<ModuledatalibSongInfo>()},
+        {31, Make<ModuleDataGameStrikeUk>()},
         {36, Make<ModuleDataGamePracticeUk>()},  {38, Make<ModuleDataNewcomerUk>()},
         {39, Make<ModuleDataNewcomerLevelUk>()},
     };
