@@ -78,6 +78,8 @@ AudioClipPtr DecodeMp3Clip(const std::string& path, std::string* error) {
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
     std::vector<float> samples;
+    off_t length = mpg123_length(h);
+    if (length > 0) samples.reserve(size_t(length) * size_t(channels));
     std::vector<unsigned char> buf(65536);
     for (;;) {
         size_t done = 0;

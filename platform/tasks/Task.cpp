@@ -50,6 +50,11 @@ struct Runner {
     TaskId nextId = 1;
     uint64_t engine = 0;  // serial of the engine our hooks live in
     bool inStep = false;
+    // Tasks still waiting when the process ends are freed with it.
+    ~Runner() {
+        for (auto& t : tasks)
+            if (t.root) DestroyChain(t.root);
+    }
 };
 
 Runner& R() {

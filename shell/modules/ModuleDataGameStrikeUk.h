@@ -19,11 +19,11 @@ namespace zimbrel {
 
 class ModuleDataGameStrikeUk : public UIData {
 public:
-    static constexpr int32_t kModuleId = 31;  // gameStrike
-    static constexpr int32_t kModuleType = 1;  // a module, not a window
+    static constexpr int32_t kModuleId = int32_t(EModuleLayerUk::gameStrike);
 
-    int32_t moduleID() const { return kModuleId; }
-    int32_t moduleType() const { return kModuleType; }
+    int32_t moduleID() const override { return kModuleId; }
+    EModuleType moduleType() const override { return EModuleType::module; }
+    UIBase* CreateInstance() override { return CreateModule(GetModuleName(), ScreenParent(), true); }
 
     bool isRestart = false;
     bool fromChord = false;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "shell/content/ContentJson.h"
@@ -100,6 +103,39 @@ TEST_F(ConfigTest, ChordListKeepsFirstUseOfEachName) {
     EXPECT_EQ((*Config::allSimpleChord[0]->defaultStrings)[0], 3);
     EXPECT_EQ(Config::allSimpleChord[1]->chordType, "G");
     EXPECT_EQ(Config::allSimpleChord[2]->chordType, "c");  // names compare case-sensitively
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST(PackageConfigTest, ShippedConfigurationAndCoursesRead) {
+    std::string dir = std::string(ZIMBREL_SOURCE_DIR) + "/package/Config/";
+    auto read = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Config::Init(read(dir + "config.json"));
+    EXPECT_EQ(Config::Instance()->GetModuleName(4), "UI_Main");
+    for (const char* f : {"newcourses.json", "newcourses_en.json", "newcourses_jp.json"}) {
+        auto list = ParseCourseList(read(dir + "Cource/" + f));
+        ASSERT_TRUE(list) << f;
+        ASSERT_GE(list->size(), 3u) << f;
+        for (auto& level : *list) EXPECT_FALSE(level->courses->empty()) << f;
+    }
+    auto chords = ParseChart(read(dir + "chord.json"));
+    ASSERT_TRUE(chords);
+    Config::allSimpleChord.clear();
+    Config::AddChordsFrom(*chords);
+    std::vector<std::string> names;
+    for (auto& c : Config::allSimpleChord) names.push_back(*c->chordType);
+    for (const char* want : {"C", "G", "Am", "F", "D", "Em", "G7", "A7", "Dm", "E7"})
+        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+    for (auto& c : Config::allSimpleChord) EXPECT_EQ(c->defaultStrings->size(), 4u);
+    Config::allSimpleChord.clear();
+    Config::Instance() = std::make_shared<Config>();
 }
 
 }  // namespace

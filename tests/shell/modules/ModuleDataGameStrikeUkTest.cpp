@@ -31,7 +31,7 @@ protected:
 TEST_F(StrikeRecordTest, Identity) {
     ModuleDataGameStrikeUk r;
     EXPECT_EQ(r.moduleID(), 31);
-    EXPECT_EQ(r.moduleType(), 1);
+    EXPECT_EQ(r.moduleType(), EModuleType::module);
     EXPECT_FALSE(r.isRestart || r.fromChord || r.shouldPlay);
     EXPECT_EQ(r.keyChordPercent, 0);
     EXPECT_FALSE(r.keyChord.has_value());
