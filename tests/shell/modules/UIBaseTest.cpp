@@ -7,6 +7,7 @@
 #include "platform/ui/UITemplate.h"
 #include "shell/core/Tool.h"
 #include "shell/modules/UIBase.h"
+#include "shell/modules/ModuleRecords.h"
 #include "shell/modules/UITextureSource.h"
 #include "tests/support/TestSupport.h"
 
@@ -200,7 +201,7 @@ TEST_F(LuaScreenTest, HooksAndTheirAbsence) {
 
     UIDataPtr seen;
     bool finished = false;
-    auto rec = std::make_shared<UIData>();
+    auto rec = std::make_shared<ModuleDataUkMain>();
     m->OnLoadModule = [&](UIDataPtr d) { seen = d; };
     m->OnUnloadModule = [&](bool destroy) { return !destroy; };
     m->OnDisfinishTrans = [&] { finished = true; };
