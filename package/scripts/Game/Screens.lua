@@ -13,11 +13,13 @@ Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 3
 -- unload(screen, destroy) -> bool, transitioned(screen) } set by the screens.
 Screens.handlers = {}
 
+-- Template names from the configuration; ids it does not name yet are
+-- left out (their screens cannot be made without a template).
 function Screens.Types()
-    local config = Config.Instance()
+    local names = Config.Instance().moduleIdToResNameMap
     local types = {}
     for _, id in ipairs(Screens.ids) do
-        local name = config:GetModuleName(id)
+        local name = names[tostring(id)]
         if name then types[id] = name end
     end
     return types
