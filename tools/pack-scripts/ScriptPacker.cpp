@@ -10,7 +10,7 @@ namespace zimbrel::tools {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::time_t kEntryTime = 1577836800;  // 2020-01-01, fixed for reproducible archives
+constexpr std::time_t kEntryTime = 1577836800;  // 2020-01-01: entry times do not depend on the checkout
 constexpr size_t kMaxScriptBytes = size_t(16) << 20;
 }  // namespace
 

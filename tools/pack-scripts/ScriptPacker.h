@@ -1,8 +1,8 @@
 #pragma once
 // Packs the scripts of a folder into the script archive: every ".lua" file
 // below the folder, by its path relative to it with '/' separators, in name
-// order, every entry protected by the password. Entry times are fixed so the
-// same scripts give the same archive.
+// order, every entry protected by the password (AES-256), with a fixed entry
+// time. Other files are left out.
 #include <filesystem>
 #include <string>
 #include <vector>
