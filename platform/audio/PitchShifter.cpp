@@ -14,7 +14,7 @@ PitchShifter::PitchShifter(int sampleRate, int channels)
     st_->setChannels(unsigned(channels_));
     st_->setTempo(1.0);
     st_->setRate(1.0);
-    st_->setSetting(SETTING_USE_QUICKSEEK, 0);
+    st_->setSetting(SETTING_USE_QUICKSEEK, 1);
     st_->setSetting(SETTING_USE_AA_FILTER, 1);
     // About 93 ms at 44.1 kHz: longer than one stretch sequence, so the
     // output never runs dry between bursts.

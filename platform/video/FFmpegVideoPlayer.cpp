@@ -26,6 +26,10 @@ namespace zimbrel {
 namespace {
 
 constexpr size_t kMaxQueuedFrames = 4;
+// More frames are decoded while the sound lags behind the pictures in the
+// file (up to this many), so that the sound can be handed out ahead.
+constexpr size_t kMaxQueuedFramesForSound = 16;
+constexpr double kSoundAhead = 0.3;
 constexpr double kMaxQueuedAudioSeconds = 1.0;
 constexpr size_t kMaxPooledBuffers = 6;
 
@@ -55,6 +59,7 @@ struct AudioBuf {
     int64_t frames = 0;
     double pts = 0;
     int gen = 0;
+    bool discontinuity = false;
 };
 
 struct StreamInfo {
@@ -94,7 +99,8 @@ struct FFmpegVideoPlayer::Shared {
     // Set before the first open.
     int audioRate = 44100, audioChannels = 2;
     double timeout = 15;
-    bool hasVideo = true;
+    bool hasVideo = true, hasAudio = false;
+    double decodedAudioEnd = -1;  // end time of the latest sound decoded
 
     double QueuedAudioSeconds() const {
         int64_t n = 0;
@@ -102,8 +108,10 @@ struct FFmpegVideoPlayer::Shared {
         return double(n) / std::max(1, audioRate);
     }
     bool Full() const {
-        if (hasVideo) return frames.size() >= kMaxQueuedFrames;
-        return QueuedAudioSeconds() >= kMaxQueuedAudioSeconds;
+        if (!hasVideo) return QueuedAudioSeconds() >= kMaxQueuedAudioSeconds;
+        if (frames.size() >= kMaxQueuedFramesForSound) return true;
+        if (frames.size() < kMaxQueuedFrames) return false;
+        return !hasAudio || decodedAudioEnd >= frames.back().pts + kSoundAhead;
     }
     void PurgeStale(int gen) {
         for (auto it = frames.begin(); it != frames.end();) {
@@ -269,9 +277,12 @@ private:
         fps_ = info.fps > 0 ? info.fps : 25.0f;
         skipBefore_ = -1;
         afterSeek_ = false;
+        audioFirst_ = true;
         {
             std::lock_guard lk(s_->m);
             s_->hasVideo = vi_ >= 0;
+            s_->hasAudio = ai_ >= 0;
+            s_->decodedAudioEnd = -1;
         }
         Post({Posted::Prepared, 0, {}, info});
     }
@@ -287,7 +298,10 @@ private:
         if (swr_) swr_free(&swr_);
         skipBefore_ = t;
         afterSeek_ = true;
+        audioFirst_ = true;
         eof_ = false;
+        std::lock_guard lk(s_->m);
+        s_->decodedAudioEnd = -1;
     }
 
     void Step() {
@@ -386,7 +400,10 @@ private:
         a.pts = pts;
         a.gen = gen_;
         if (skipBefore_ >= 0 && pts + double(n) / outRate <= skipBefore_) return;
+        a.discontinuity = audioFirst_;
+        audioFirst_ = false;
         std::lock_guard lk(s_->m);
+        s_->decodedAudioEnd = pts + double(n) / outRate;
         s_->audio.push_back(std::move(a));
     }
 
@@ -400,7 +417,7 @@ private:
     AVFrame* frm_ = nullptr;
     int vi_ = -1, ai_ = -1;
     int gen_ = 0;
-    bool eof_ = false, afterSeek_ = false;
+    bool eof_ = false, afterSeek_ = false, audioFirst_ = false;
     double skipBefore_ = -1, vStart_ = 0, aStart_ = 0, lastVideoPts_ = 0;
     float fps_ = 25;
 };
@@ -624,7 +641,7 @@ void FFmpegVideoPlayer::DeliverAudio(double upTo) {
     if (!sink_) return;
     for (auto& a : due) {
         VideoAudioChunk c{a.data.data(), a.frames, std::clamp(audioChannels, 1, 8),
-                          std::clamp(audioSampleRate, 8000, 192000), a.pts};
+                          std::clamp(audioSampleRate, 8000, 192000), a.pts, a.discontinuity};
         sink_(c);
     }
 }
@@ -693,7 +710,7 @@ void FFmpegVideoPlayer::Update(double dt) {
     if (gen != gen_) return;  // a handler changed the source or position
     if (fireStarted) started.Invoke(*this);
     if (gen != gen_) return;
-    DeliverAudio(playing_ ? clock_ : -1);
+    DeliverAudio(playing_ ? clock_ + std::max(0.0, audioLead) : -1);
     double end = hasVideo_ ? lastFrameEnd_ : length_;
     if (playing_ && eof && queueEmpty && clock_ + 1e-6 >= end && (hasVideo_ || AudioDrained())) {
         clock_ = end;

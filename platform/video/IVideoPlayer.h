@@ -55,6 +55,9 @@ struct VideoAudioChunk {
     int channels = 2;
     int sampleRate = 44100;
     double time = 0;
+    // First sound after opening, a seek or a loop: it does not follow on
+    // from the previous chunk.
+    bool discontinuity = false;
 };
 
 class IVideoPlayer {
@@ -106,9 +109,11 @@ public:
     // the player makes a texture of the video's own size when prepared.
     virtual void SetTargetTexture(TexturePtr texture) = 0;
     virtual TexturePtr targetTexture() const = 0;
-    // Receives the sound in play order while the clock runs. None: the
-    // sound is dropped.
+    // Receives the sound in play order while the clock runs, up to
+    // audioLead seconds ahead of it (so an output can queue it before it is
+    // due). None: the sound is dropped.
     virtual void SetAudioSink(AudioSink sink) = 0;
+    double audioLead = 0;
     // Number of frames written into the texture so far.
     virtual int64_t framesPresented() const = 0;
 

@@ -73,6 +73,8 @@ void VirtualVideoPlayer::Stop() {
     clock_ = 0;
     pendingTime_ = -1;
     frame_ = -1;
+    audioUntil_ = -1;
+    audioFresh_ = true;
 }
 
 void VirtualVideoPlayer::SetTime(double seconds) {
@@ -97,6 +99,8 @@ void VirtualVideoPlayer::Seek(double t, bool silent) {
     clock_ = std::min(t, maxT);
     seekLeft_ = std::max(0, media_.seekUpdates);
     seekSilent_ = silent;
+    audioUntil_ = -1;
+    audioFresh_ = true;
     ended_ = false;
 }
 
@@ -110,6 +114,20 @@ void VirtualVideoPlayer::Show() {
         texture_->Apply();
         ++presented_;
     }
+}
+
+void VirtualVideoPlayer::DeliverAudio(double from0) {
+    double until = std::min(clock_ + std::max(0.0, audioLead), length());
+    if (!media_.hasAudio || audioUntil_ < 0) audioUntil_ = from0;
+    if (!media_.hasAudio || until <= audioUntil_) return;
+    int64_t from = std::llround(audioUntil_ * audioSampleRate), to = std::llround(until * audioSampleRate);
+    double start = audioUntil_;
+    audioUntil_ = until;
+    if (!sink_ || to <= from) return;
+    int ch = std::clamp(audioChannels, 1, 8);
+    std::vector<float> pcm(size_t(to - from) * size_t(ch), media_.audioValue);
+    sink_(VideoAudioChunk{pcm.data(), to - from, ch, audioSampleRate, start, audioFresh_});
+    audioFresh_ = false;
 }
 
 void VirtualVideoPlayer::Update(double dt) {
@@ -156,18 +174,15 @@ void VirtualVideoPlayer::Update(double dt) {
     double before = clock_;
     clock_ = std::min(clock_ + dt, end);
     Show();
-    if (media_.hasAudio && sink_ && clock_ > before) {
-        int ch = std::clamp(audioChannels, 1, 8);
-        int64_t n = std::llround((clock_ - before) * audioSampleRate);
-        std::vector<float> pcm(size_t(n) * size_t(ch), media_.audioValue);
-        sink_(VideoAudioChunk{pcm.data(), n, ch, audioSampleRate, before});
-    }
+    DeliverAudio(before);
     if (clock_ + 1e-9 >= end) {
         loopPointReached.Invoke(*this);
         if (!playing_ || seekLeft_ >= 0) return;
         if (looping_) {
             clock_ = 0;
             frame_ = -1;
+            audioUntil_ = -1;
+            audioFresh_ = true;
             Show();
         } else {
             playing_ = false;

@@ -65,6 +65,7 @@ public:
 private:
     void Seek(double t, bool silent);
     void Show();
+    void DeliverAudio(double from);
 
     std::string url_;
     Media media_;
@@ -77,6 +78,8 @@ private:
     TexturePtr texture_;
     AudioSink sink_;
     std::string error_;
+    double audioUntil_ = -1;  // sound handed out up to this time (-1: from the clock)
+    bool audioFresh_ = true;
 };
 
 }  // namespace zimbrel

@@ -1,9 +1,9 @@
 #include "play/music/ChordMaths.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "shell/content/LightItem.h"
 
 namespace zimbrel::chordmaths {
 
@@ -28,7 +28,7 @@ bool ItemOf(const std::string& piece, bool exactlyTwo, int32_t strings, int32_t&
         Log::Error("[error] light item is not string:fret: " + piece);
         return false;
     }
-    if (!ParseInt(parts[0], string) || !ParseInt(parts[1], fret)) {
+    if (!ParseWholeNumber(parts[0], string) || !ParseWholeNumber(parts[1], fret)) {
         Log::Error("[error] light item is not two whole numbers: " + piece);
         return false;
     }
@@ -41,21 +41,8 @@ bool ItemOf(const std::string& piece, bool exactlyTwo, int32_t strings, int32_t&
 
 }  // namespace
 
-std::vector<std::string> SplitItems(std::string_view text) { return Split(text, "@|"); }
+std::vector<std::string> SplitItems(std::string_view text) { return SplitLightText(text); }
 std::vector<std::string> SplitParts(std::string_view piece) { return Split(piece, ":"); }
-
-bool ParseInt(std::string_view s, int32_t& out) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    int32_t v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    out = v;
-    return true;
-}
 
 void ApplyStrum(std::string_view strokSpecial, int32_t strings, Fingering& slots) {
     for (const auto& piece : SplitItems(strokSpecial)) {

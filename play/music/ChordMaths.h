@@ -15,8 +15,6 @@ namespace zimbrel::chordmaths {
 std::vector<std::string> SplitItems(std::string_view text);
 // Parts of a piece split on ':', empty parts dropped.
 std::vector<std::string> SplitParts(std::string_view piece);
-// A decimal integer with optional sign (blanks around allowed).
-bool ParseInt(std::string_view s, int32_t& out);
 
 // Six slots, strings 1..6: a fret, or -1 when the string is not sounded.
 using Fingering = std::array<int32_t, 6>;

@@ -12,6 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "shell/config/Config.h"
+#include "shell/config/Language.h"
+#include "shell/config/UserDataUk.h"
 #include "shell/root/Zimbrel.h"
 #include "tests/fakes/audio/AudioTestKit.h"
 #include "tests/support/TestSupport.h"
@@ -493,6 +496,61 @@ TEST_F(AudioManagerTest, AudioRenderResetsTheOutput) {
     ASSERT_TRUE(r->auiomixer);
     EXPECT_EQ(r->auiomixer->name(), "PitchMixer");
     EXPECT_EQ(r->timepos, -1.0f);
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(AudioManagerTest, DefaultBindingsPlayThePackageSounds) {
+    AudioBindings::Reset();
+    AudioBindings::Get().staticUIParent = [this] { return root.get(); };
+    auto& m = M();
+    bool done = false;
+    m.PlaySoundCallback("button1", [&] { done = true; });
+    ASSERT_TRUE(m.audioname2index.count("button1"));
+    AudioSource* src = m.audioPool[0].get();
+    ASSERT_TRUE(src->clip());
+    EXPECT_EQ(src->clip()->frequency(), 22050);
+    LogCapture log;
+    m.PlaySound("../settings");
+    m.PlaySound("no-such-sound");
+    EXPECT_EQ(log.Count("[error] can't find sound is name =="), 2);
+    Engine::Get().Pump(0.2);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(AudioManagerTest, DefaultBindingsFollowTheSoundSwitchAndTheLanguage) {
+    AudioBindings::Reset();
+    auto& b = AudioBindings::Get();
+    b.staticUIParent = [this] { return root.get(); };
+    b.loadClip = [this](const std::string& n, AudioResType, AudioBindings::ClipCallback cb) {
+        requests.push_back(n);
+        cb(test::SineClip(n, 440, 1));
+    };
+    bool foreign = Zimbrel::ISFOREIGN;
+    Zimbrel::ISFOREIGN = true;
+    Language::Set("English");
+    ConfigData::ResetForTests();
+    auto& m = M();
+    m.PlaySoundCallback("combo10", nullptr);
+    m.PlaySoundCallback("button1", nullptr);
+    EXPECT_EQ(requests, (std::vector<std::string>{"combo10_en", "button1"}));
+    UserDataUk::audiomute = true;
+    m.PlaySound("win");
+    m.PlayLoopSound("level1Bgm");
+    EXPECT_EQ(requests.size(), 2u);
+    UserDataUk::audiomute = false;
+    Zimbrel::ISFOREIGN = foreign;
+    ConfigData::ResetForTests();
 }
 
 }  // namespace

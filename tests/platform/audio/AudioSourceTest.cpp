@@ -219,3 +219,27 @@ TEST_F(AudioSourceTest, SdlWithoutASoundCardFallsBackAndLogsOnce) {
 
 }  // namespace
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(AudioSourceTest, SdlDeviceQueuesAFewBuffersAhead) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Settings::Set("audio.device", "sdl");
+    LogCapture log;
+    ASSERT_TRUE(AudioSettings::Reset(AudioConfiguration{}));
+    if (std::string(AudioSystem::Get().deviceName()) != "sdl") GTEST_SKIP() << "no SDL dummy audio driver";
+    auto* s = NewSource(test::SineClip("a", 440, 5));
+    s->Play();
+    Engine::Get().Tick(0.02);
+    // Three device buffers are queued at once; later frames top the queue up.
+    EXPECT_GE(s->timeSamples(), 3 * 1024);
+    EXPECT_LE(s->timeSamples(), 4 * 1024);
+    EXPECT_FALSE(log.Contains("no sound device"));
+    Settings::Clear("audio.device");
+    AudioSettings::Reset(AudioConfiguration{});
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace zimbrel

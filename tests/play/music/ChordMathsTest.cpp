@@ -77,17 +77,5 @@ TEST(ChordMaths, BadItemsAreLoggedAndSkipped) {
     EXPECT_EQ(slots, (Fingering{-1, -1, -1, -1, 2, 1}));
 }
 
-TEST(ChordMaths, ParseInt) {
-    int32_t v = 0;
-    for (auto [s, ok, want] : {std::tuple{"12", true, 12}, {" -1 ", true, -1}, {"+3", true, 3}, {"", false, 0},
-                               {"1.5", false, 0}, {"99999999999", false, 0}, {"0x1", false, 0}}) {
-        v = 0;
-        EXPECT_EQ(ParseInt(s, v), ok) << s;
-        if (ok) {
-            EXPECT_EQ(v, want) << s;
-        }
-    }
-}
-
 }  // namespace
 }  // namespace zimbrel

@@ -46,6 +46,7 @@ size_t TempoStream::Ready() const {
 size_t TempoStream::Take(float* out, size_t maxFrames) {
     if (bypass_) {
         size_t n = std::min(maxFrames, Ready());
+        if (n == 0) return 0;
         std::memcpy(out, pass_.data() + passHead_, n * size_t(channels_) * sizeof(float));
         passHead_ += n * size_t(channels_);
         if (passHead_ == pass_.size()) {

@@ -137,7 +137,11 @@ void BleEngine::Scan(ScanCallback cb) {
     if (cb) scanCb_ = cb;
     Post([this] {
         EnsureStarted();
-        if (transport_ && state_ == VM_BLE_STATE_POWERED_ON) transport_->StartScan();
+        if (transport_ && state_ == VM_BLE_STATE_POWERED_ON)
+            transport_->StartScan();
+        else
+            BleLog("[error] validmanager: cannot scan: the adapter is not powered on (state " +
+                   std::to_string(state_) + ")");
     });
 }
 

@@ -187,7 +187,6 @@ void BluezTransport::ReportDevice(const std::string& path, const Props& device) 
 }
 
 void BluezTransport::Connect(const std::string& id) {
-    if (connecting_ || connected_) Disconnect();
     if (!bus_ || adapterPath_.empty()) {
         BleLog("[error] validmanager: cannot connect: no adapter");
         events_->Connected(false);
@@ -199,6 +198,11 @@ void BluezTransport::Connect(const std::string& id) {
         path = adapterPath_ + "/dev_" + id;
         std::replace(path.begin(), path.end(), ':', '_');
     }
+    if (connected_ && path == devicePath_) {
+        events_->Connected(true);  // already linked to that instrument
+        return;
+    }
+    if (connecting_ || connected_) Disconnect();
     bool valid = path.rfind(adapterPath_ + "/dev_", 0) == 0 && path.size() < 256 &&
                  std::all_of(path.begin(), path.end(), PathChar);
     if (!valid) {

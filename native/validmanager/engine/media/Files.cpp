@@ -4,7 +4,9 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/media/Events.h"
 #include "engine/media/Media.h"
+#include "engine/media/Output.h"
 #include "engine/media/VmLog.h"
 
 namespace vm::media {
@@ -79,6 +81,9 @@ private:
 };
 
 Worker& Jobs() {
+    // Made after what jobs use, so it is stopped before them at exit.
+    Events::Instance();
+    Output::Instance();
     static Worker w;
     return w;
 }

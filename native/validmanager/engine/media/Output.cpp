@@ -8,11 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/media/Events.h"
 #include "engine/media/VmLog.h"
 
 namespace vm::media {
 
 Output& Output::Instance() {
+    // Events first, so that it outlives the output at exit (voices raise codes).
+    Events::Instance();
     static Output o;
     return o;
 }

@@ -1,6 +1,7 @@
 // The take recorder: a capture consumer at the take's rate drained by a
 // writer thread into mix.pcm (mono 16-bit little-endian, no header).
 #include <atomic>
+#include <string>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -15,7 +16,15 @@
 namespace vm::media {
 namespace {
 
+constexpr int kTakeRate = 44100;
+
 struct RecorderState {
+    ~RecorderState() {
+        // Leaving while a take runs: end it cleanly rather than abort.
+        stop.store(true);
+        if (writer.joinable()) writer.join();
+        if (file) std::fclose(file);
+    }
     std::mutex mutex;  // control calls
     capture::ConsumerPtr consumer;
     bool hubStarted = false;
@@ -28,6 +37,9 @@ struct RecorderState {
 };
 
 RecorderState& R() {
+    // The hub and the events outlive the recorder at exit.
+    capture::CaptureHub::Instance();
+    Events::Instance();
     static RecorderState r;
     return r;
 }
@@ -62,7 +74,9 @@ bool RecorderPrepare(int sampleRate, int bufferSize) {
     auto& r = R();
     std::lock_guard l(r.mutex);
     if (r.writer.joinable()) return true;  // recording: keep going
-    r.rate = sampleRate >= 8000 && sampleRate <= 192000 ? sampleRate : 44100;
+    // Every reader of mix.pcm takes it as 44100 Hz, so the take is always made at that rate.
+    if (sampleRate != kTakeRate) LogInfo("recorder: takes are made at 44100 Hz, not " + std::to_string(sampleRate));
+    r.rate = kTakeRate;
     r.bufferSize = bufferSize > 0 ? bufferSize : 4096;
     if (!r.hubStarted) {
         r.hubStarted = true;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -223,6 +224,9 @@ TEST_F(BluezTransportTest, AMacAddressNamesTheDeviceAndBadIdsAreRefused) {
     EXPECT_EQ(r.connected, (std::vector<bool>{false, false}));
     ASSERT_TRUE(Connect(t, r, "AA:BB:CC:DD:EE:01"));
     EXPECT_EQ(r.connected.back(), true);
+    // Asking again for the instrument already linked keeps the link.
+    t.Connect(kFret);
+    EXPECT_EQ(r.connected, (std::vector<bool>{false, false, true, true}));
     t.Disconnect();
 }
 
@@ -319,6 +323,54 @@ TEST_F(BluezTransportTest, TheLibraryDrivesBluezOnItsOwnThread) {
     flush();
     ::unsetenv("VALIDMANAGER_BLE");
     // The library stays loaded: its thread lives until the process ends.
+}
+
+// A private copy of the library: its own engine, started in this test.
+void* FreshLibrary(const std::string& name) {
+    auto copy = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".so");
+    std::filesystem::copy_file(VALIDMANAGER_LIBRARY, copy, std::filesystem::copy_options::overwrite_existing);
+    void* lib = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::filesystem::remove(copy);
+    return lib;
+}
+
+LibraryEvents g_retry;
+
+TEST_F(BluezTransportTest, WithoutABusInitReportsUnsupportedAndALaterInitTriesAgain) {
+    std::string address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    ::setenv("VALIDMANAGER_BLE", "bluez", 1);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/zimbrel-no-bus", 1);
+    void* lib = FreshLibrary("libvalidmanager-retry");
+    ASSERT_NE(lib, nullptr) << ::dlerror();
+    auto init = reinterpret_cast<decltype(&::BLEInit)>(::dlsym(lib, "BLEInit"));
+    auto connect = reinterpret_cast<decltype(&::BLEConnect)>(::dlsym(lib, "BLEConnect"));
+    auto flush = reinterpret_cast<decltype(&::vmTestBLEFlush)>(::dlsym(lib, "vmTestBLEFlush"));
+    ASSERT_TRUE(init && connect && flush);
+    auto onState = [](int32_t s) {
+        std::lock_guard l(g_retry.m);
+        g_retry.states.push_back(s);
+        g_retry.cv.notify_all();
+    };
+    init(onState);  // returns at once; the report comes from the library's thread
+    connect(kFret.c_str(), [](int32_t c) {
+        std::lock_guard l(g_retry.m);
+        g_retry.connected.push_back(c);
+        g_retry.cv.notify_all();
+    });
+    flush();
+    {
+        std::lock_guard l(g_retry.m);
+        EXPECT_EQ(g_retry.states, std::vector<int32_t>{VM_BLE_STATE_UNSUPPORTED});
+        EXPECT_EQ(g_retry.connected, std::vector<int32_t>{0});
+    }
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+    init(onState);
+    flush();
+    {
+        std::lock_guard l(g_retry.m);
+        EXPECT_EQ(g_retry.states, (std::vector<int32_t>{VM_BLE_STATE_UNSUPPORTED, VM_BLE_STATE_POWERED_ON}));
+    }
+    ::unsetenv("VALIDMANAGER_BLE");
 }
 
 TEST(BluezTransportNoBus, NoSystemBusReportsUnsupportedAtOnce) {

@@ -1,0 +1,289 @@
+// The analyser against the synthetic test set: share of right chords passed,
+// share of wrong chords passed (close pairs reported on their own), onset-to-
+// verdict times, cost as x-realtime on one core; single notes: median pitch
+// error in cents against aubio's yinfft on the same clips, and the speed of both.
+#include <aubio/aubio.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/analyser/Analyser.h"
+#include "core/analyser/StrumDetector.h"
+#include "tools/chordsynth/ChordSynth.h"
+
+namespace cs = zimbrel::chordsynth;
+namespace va = vm::analyser;
+
+namespace {
+
+constexpr int kRate = 8000, kFrame = 2048;
+
+struct Result {
+    bool passed = false;
+    double latencyMs = -1;
+};
+
+va::Targets ToTargets(const cs::AppTargets& a, int index) {
+    va::Targets t;
+    t.index = index;
+    t.notes = a.notes;
+    t.chordTones = a.tones;
+    t.count = a.count;
+    return t;
+}
+
+Result Run(const cs::Clip& clip, const va::Targets& t, const va::Config& cfg) {
+    va::Analyser an(kRate, kFrame, cfg);
+    std::vector<va::Verdict> out;
+    an.Process(clip.pcm.data(), static_cast<size_t>(clip.windowOpen), out);
+    an.SetTargets(t);
+    an.OpenWindow(0, clip.windowSec, out);
+    an.SetTargets(t);
+    size_t closeAt = static_cast<size_t>(clip.windowOpen + static_cast<int64_t>(clip.windowSec * kRate));
+    closeAt = std::min(closeAt, clip.pcm.size());
+    an.Process(clip.pcm.data() + clip.windowOpen, closeAt - static_cast<size_t>(clip.windowOpen), out);
+    an.CloseWindow(out);
+    Result r;
+    for (const auto& v : out)
+        if (v.pass) {
+            r.passed = true;
+            r.latencyMs = 1000.0 * static_cast<double>(v.position - clip.strumOnset) / kRate;
+        }
+    return r;
+}
+
+struct Set {
+    std::vector<cs::Clip> right, wrong, close, backingOnly;
+    std::vector<std::string> rightExp, wrongExp, closeExp, backingExp;
+    double seconds = 0;
+};
+
+const Set& TestSet() {
+    static Set set = [] {
+        Set s;
+        uint32_t seed = 1000;
+        const auto& chords = cs::Chords();
+        for (const auto& e : chords) {
+            for (int v = 0; v < 40; ++v) {
+                cs::ClipSpec spec;
+                spec.expected = spec.played = e.name;
+                spec.down = v % 2 == 0;
+                spec.previousChord = v % 4 >= 2;
+                spec.noiseDb = -50 + (v % 5) * 4;
+                spec.seed = ++seed;
+                s.right.push_back(cs::RenderClip(kRate, spec));
+                s.rightExp.push_back(e.name);
+            }
+            for (const auto& p : chords) {
+                if (p.name == e.name) continue;
+                for (int v = 0; v < 3; ++v) {
+                    cs::ClipSpec spec;
+                    spec.expected = e.name;
+                    spec.played = p.name;
+                    spec.down = v % 2 == 0;
+                    spec.previousChord = v == 2;
+                    spec.noiseDb = -50 + v * 5;
+                    spec.seed = ++seed;
+                    s.wrong.push_back(cs::RenderClip(kRate, spec));
+                    s.wrongExp.push_back(e.name);
+                }
+            }
+            cs::ClipSpec none;
+            none.expected = e.name;
+            none.played = "";
+            for (int v = 0; v < 4; ++v) {
+                none.seed = ++seed;
+                s.backingOnly.push_back(cs::RenderClip(kRate, none));
+                s.backingExp.push_back(e.name);
+            }
+        }
+        const char* pairs[][2] = {{"C", "Am"}, {"Am", "C"}, {"G", "G7"}, {"G7", "G"}, {"F", "Dm"},
+                                  {"Dm", "F"}, {"Em", "G"}, {"G", "Em"}};
+        for (auto& pr : pairs)
+            for (int v = 0; v < 25; ++v) {
+                cs::ClipSpec spec;
+                spec.expected = pr[0];
+                spec.played = pr[1];
+                spec.down = v % 2 == 0;
+                spec.previousChord = v % 3 == 0;
+                spec.noiseDb = -50 + (v % 5) * 4;
+                spec.seed = ++seed;
+                s.close.push_back(cs::RenderClip(kRate, spec));
+                s.closeExp.push_back(pr[0]);
+            }
+        for (auto* v : {&s.right, &s.wrong, &s.close, &s.backingOnly})
+            for (auto& c : *v) s.seconds += static_cast<double>(c.pcm.size()) / kRate;
+        return s;
+    }();
+    return set;
+}
+
+double Share(const std::vector<cs::Clip>& clips, const std::vector<std::string>& exp, const va::Config& cfg,
+             std::vector<double>* lat, std::map<std::string, int>* fails = nullptr) {
+    int pass = 0;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        auto r = Run(clips[i], ToTargets(cs::TargetsFor(*cs::FindChord(exp[i])), static_cast<int>(i)), cfg);
+        if (r.passed) {
+            ++pass;
+            if (lat) lat->push_back(r.latencyMs);
+        } else if (fails) {
+            (*fails)[exp[i]]++;
+        }
+    }
+    return clips.empty() ? 0 : 100.0 * pass / static_cast<double>(clips.size());
+}
+
+void BM_ChordSet(benchmark::State& state) {
+    const Set& s = TestSet();
+    va::Config cfg = va::Config::Parse("", 1);
+    for (auto _ : state) {
+        std::vector<double> lat;
+        std::map<std::string, int> fails;
+        auto t0 = std::chrono::steady_clock::now();
+        double right = Share(s.right, s.rightExp, cfg, &lat, &fails);
+        double wrong = Share(s.wrong, s.wrongExp, cfg, nullptr);
+        double close = Share(s.close, s.closeExp, cfg, nullptr);
+        double backing = Share(s.backingOnly, s.backingExp, cfg, nullptr);
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::sort(lat.begin(), lat.end());
+        state.counters["right_passed_pct"] = right;
+        state.counters["wrong_passed_pct"] = wrong;
+        state.counters["close_pairs_passed_pct"] = close;
+        state.counters["backing_only_passed_pct"] = backing;
+        state.counters["median_onset_to_verdict_ms"] = lat.empty() ? -1 : lat[lat.size() / 2];
+        state.counters["worst_onset_to_verdict_ms"] = lat.empty() ? -1 : lat.back();
+        state.counters["x_realtime"] = s.seconds / secs;
+        state.counters["clips"] = static_cast<double>(s.right.size() + s.wrong.size() + s.close.size() + s.backingOnly.size());
+        for (auto& [k, n] : fails) std::printf("  right %s missed %d\n", k.c_str(), n);
+    }
+}
+BENCHMARK(BM_ChordSet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Single notes: every string at frets 0..5, detuned, with noise.
+struct NoteClip {
+    std::vector<float> pcm;
+    double freq;
+};
+
+const std::vector<NoteClip>& Notes() {
+    static std::vector<NoteClip> notes = [] {
+        std::vector<NoteClip> v;
+        uint32_t seed = 77;
+        for (int s = 1; s <= 4; ++s)
+            for (int f = 0; f <= 5; ++f)
+                for (int k = 0; k < 4; ++k) {
+                    cs::Renderer r(kRate, ++seed);
+                    std::uniform_real_distribution<double> u(-15, 15);
+                    double freq = cs::FretFreq(s, f) * std::pow(2.0, u(r.Rng()) / 1200.0);
+                    std::vector<float> pcm(kRate, 0.0f);
+                    r.Pluck(pcm, 0, freq, 0.4, 1.2);
+                    r.Noise(pcm, std::pow(10.0, (-55 + 5 * k) / 20.0));
+                    v.push_back({std::move(pcm), freq});
+                }
+        return v;
+    }();
+    return notes;
+}
+
+double Cents(double a, double b) { return a > 0 && b > 0 ? std::fabs(1200.0 * std::log2(a / b)) : 1200.0; }
+
+// Median over all frames, the share of gross errors (off by more than a
+// semitone: octave and subharmonic picks) and the median of the others.
+void Report(benchmark::State& state, std::vector<double> err) {
+    std::sort(err.begin(), err.end());
+    state.counters["median_cents"] = err[err.size() / 2];
+    auto fine = std::lower_bound(err.begin(), err.end(), 100.0);
+    size_t nFine = static_cast<size_t>(fine - err.begin());
+    state.counters["gross_error_pct"] = 100.0 * static_cast<double>(err.size() - nFine) / static_cast<double>(err.size());
+    state.counters["median_cents_fine"] = nFine ? err[nFine / 2] : -1;
+    state.counters["frames"] = static_cast<double>(err.size());
+}
+
+// Median cents over hops 0.1 s .. 0.9 s of every clip.
+void BM_PitchOurs(benchmark::State& state) {
+    va::Config cfg = va::Config::Parse("", 1);
+    va::Spectrum spec(kRate, kFrame);
+    std::vector<double> err;
+    for (auto _ : state) {
+        err.clear();
+        for (const auto& n : Notes())
+            for (size_t end = kFrame; end + 128 <= n.pcm.size(); end += 128) {
+                spec.Analyse(n.pcm.data() + end - kFrame, kFrame);
+                err.push_back(Cents(va::EstimatePitch(spec, cfg), n.freq));
+            }
+    }
+    Report(state, err);
+}
+BENCHMARK(BM_PitchOurs)->Unit(benchmark::kMillisecond);
+
+void BM_PitchAubioYinfft(benchmark::State& state) {
+    std::vector<double> err;
+    for (auto _ : state) {
+        err.clear();
+        for (const auto& n : Notes()) {
+            aubio_pitch_t* p = new_aubio_pitch("yinfft", kFrame, 128, kRate);
+            aubio_pitch_set_unit(p, "Hz");
+            fvec_t* in = new_fvec(128);
+            fvec_t* out = new_fvec(1);
+            for (size_t at = 0; at + 128 <= n.pcm.size(); at += 128) {
+                for (int i = 0; i < 128; ++i) in->data[i] = n.pcm[at + static_cast<size_t>(i)];
+                aubio_pitch_do(p, in, out);
+                if (at + 128 >= kFrame) err.push_back(Cents(out->data[0], n.freq));
+            }
+            del_fvec(in);
+            del_fvec(out);
+            del_aubio_pitch(p);
+        }
+    }
+    Report(state, err);
+}
+BENCHMARK(BM_PitchAubioYinfft)->Unit(benchmark::kMillisecond);
+
+// Strum direction: a take of 200 strums of random chords, down or up,
+// 0.5 s apart, with backing and noise.
+void BM_StrumDirection(benchmark::State& state) {
+    cs::Renderer r(kRate, 4242);
+    std::uniform_real_distribution<double> u(0, 1);
+    const int count = 200;
+    std::vector<float> pcm(static_cast<size_t>(kRate * (count * 0.5 + 1)), 0.0f);
+    std::vector<std::pair<int64_t, int>> truth;
+    for (int i = 0; i < count; ++i) {
+        const auto& c = cs::Chords()[static_cast<size_t>(u(r.Rng()) * 10) % 10];
+        cs::StrumOptions o;
+        o.down = u(r.Rng()) < 0.5;
+        o.detuneCents = 15;
+        o.spreadMs = 15 + 30 * u(r.Rng());
+        o.releaseAtSec = 0.45;
+        int64_t at = static_cast<int64_t>((0.3 + 0.5 * i) * kRate);
+        truth.emplace_back(r.Strum(pcm, at, c, o), o.down ? 1 : -1);
+    }
+    r.Noise(pcm, std::pow(10.0, -50 / 20.0));
+    int found = 0, right = 0, extra = 0;
+    for (auto _ : state) {
+        va::StrumDetector d(kRate);
+        std::vector<va::Strum> out;
+        d.Process(pcm.data(), pcm.size(), out);
+        found = right = extra = 0;
+        for (const auto& s : out) {
+            auto it = std::find_if(truth.begin(), truth.end(), [&](auto& t) { return std::llabs(t.first - s.onset) < kRate / 20; });
+            if (it == truth.end()) { ++extra; continue; }
+            ++found;
+            if (s.direction == it->second) ++right;
+        }
+    }
+    state.counters["detected_pct"] = 100.0 * found / count;
+    state.counters["direction_right_pct"] = found ? 100.0 * right / found : 0;
+    state.counters["false_detections"] = extra;
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(pcm.size()) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StrumDirection)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,227 @@
+#include "device/plugins/JQZimbrelAudio.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "device/plugins/NativeLibrary.h"
+#include "platform/core/Log.h"
+#include "shell/core/ZTimer.h"
+#if __has_include("device/plugins/JQZimbrelRecord.h")
+#include "device/plugins/JQZimbrelRecord.h"
+#define ZIMBREL_HAS_RECORD 1
+#endif
+#if __has_include("device/wav/SavWav.h")
+#include "device/wav/SavWav.h"
+#define ZIMBREL_HAS_SAVWAV 1
+#endif
+
+namespace zimbrel {
+namespace {
+
+// Entry points of the media family that this facade calls, by their own
+// signatures (the media header declares them for the library side).
+using PreLoadEffectFn = void(const char*);
+using PlayEffectFn = void(const char*, int32_t, float, float, float);
+using SetEffectVolumeFn = void(float*);
+using StartTempoConvertFn = void(const char*, const char*, float*, float*);
+using InitBufferFn = void(const char*, int32_t*, int32_t*);
+using FillBufferFn = int32_t(float*, int32_t*, float*, float*);
+using SetPlaySamplePositionFn = void(int32_t*);
+using SetPlayTimePositionFn = void(float*);
+using AudioFliterSrcStopFn = void();
+using GetMp3PcmFn = void(const char*);
+
+template <class Fn>
+Fn* Entry(const char* name) {
+    return NativeLibrary::Get().Function<Fn>(name);
+}
+
+}  // namespace
+
+ValidReceiverSlot JQZimbrelAudio::OnValidCakkBack;
+
+ValidReceiverSlot& ValidReceiverSlot::operator=(Receiver r) {
+    auto p = r ? std::make_shared<const Receiver>(std::move(r)) : nullptr;
+    std::lock_guard l(mutex_);
+    receiver_.swap(p);
+    return *this;  // the old receiver (p) is released outside the lock
+}
+
+ValidReceiverSlot& ValidReceiverSlot::operator=(std::nullptr_t) { return *this = Receiver{}; }
+
+std::shared_ptr<const ValidReceiverSlot::Receiver> ValidReceiverSlot::Get() const {
+    std::lock_guard l(mutex_);
+    return receiver_;
+}
+
+ValidReceiverSlot::operator bool() const {
+    std::lock_guard l(mutex_);
+    return receiver_ != nullptr;
+}
+
+JQZimbrelAudio::JQZimbrelAudio() {
+    isValiding = false;
+    OnValidCakkBack = nullptr;
+    CaptureScheduler();
+}
+
+void JQZimbrelAudio::CaptureScheduler() {
+    ZTimer* t = ZTimer::Instance();
+    std::lock_guard l(schedulerMutex_);
+    scheduler_ = t;
+}
+
+void JQZimbrelAudio::OnNativeVerdict(::ResultInfo info) {
+    // Library thread: copy, check for a receiver, post; nothing else.
+    if (!OnValidCakkBack) return;
+    ResultInfo copy(info);
+    std::lock_guard l(schedulerMutex_);
+    if (!scheduler_) return;
+    scheduler_->RunOnMainThread(
+        [copy = std::move(copy)]() {
+            auto receiver = OnValidCakkBack.Get();
+            if (receiver && *receiver) (*receiver)(copy);
+        },
+        0);
+}
+
+void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFrameSize, int32_t type,
+                                           const std::string& musicFreqConfig) {
+    CaptureScheduler();
+    isValiding = true;
+    int32_t rate = SamplingRate, frame = AudioFrameSize, kind = type;
+    VM_CALL(0, startValidateManager, &rate, &frame, &kind, musicFreqConfig.c_str());
+    if (hasAddHandler) return;
+    hasAddHandler = true;
+    if (!delegateValidCallBack) {
+        delegateValidCallBack = &JQZimbrelAudio::OnNativeVerdict;
+        ptrValidCallBack = &JQZimbrelAudio::OnNativeVerdict;
+    }
+    VM_CALL(0, addValidateHandler, ptrValidCallBack, &processorTag);
+    char text[64];
+    std::snprintf(text, sizeof text, "Add Handler :%p", reinterpret_cast<void*>(ptrValidCallBack));
+    Log::Info(text);
+}
+
+void JQZimbrelAudio::PStopValidateManager() {
+    if (!isValiding) return;
+    hasAddHandler = false;
+    isValiding = false;
+    VM_CALL(0, stopValidateManager);
+}
+
+void JQZimbrelAudio::PPauseValidateManager() { VM_CALL(0, pauseValidateManager); }
+void JQZimbrelAudio::PResumeValidateManager() { VM_CALL(0, resumeValidateManager); }
+
+void JQZimbrelAudio::PSetCallBack(Receiver receiver) {
+    CaptureScheduler();
+    OnValidCakkBack = std::move(receiver);
+}
+
+void JQZimbrelAudio::PSetInValidating(bool validateFlag, float timeOffset, float timeLength, int32_t tag) {
+    VM_CALL(0, setInValidating, validateFlag ? 1 : 0, &timeOffset, &timeLength, &tag);
+}
+
+void JQZimbrelAudio::PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
+                                       const std::vector<float>& cfreqs, int32_t csize, int32_t vaildCount, int32_t tag) {
+    // Temporary native blocks (null when empty), released after the call. A
+    // count larger than its array is cut to the array so the library never
+    // reads past the block.
+    std::vector<float> notes(freqs), chord(cfreqs);
+    int32_t n = std::min<int32_t>(size, static_cast<int32_t>(notes.size()));
+    int32_t c = std::min<int32_t>(csize, static_cast<int32_t>(chord.size()));
+    VM_CALL(0, SetFreqValidInfo, index, notes.empty() ? nullptr : notes.data(), n, chord.empty() ? nullptr : chord.data(),
+            c, vaildCount, &tag);
+}
+
+void JQZimbrelAudio::PSetTuningValidInfo(float freqs, int32_t tag) { VM_CALL(0, SetTuningValidInfo, &freqs, &tag); }
+
+void JQZimbrelAudio::PSetModePaused(bool paused, double mtime) { VM_CALL(0, setModePaused, paused ? 1 : 0, &mtime); }
+
+void JQZimbrelAudio::PSetMusicStartTime(int32_t offset, int64_t startTime) {
+    VM_CALL(0, SetMusicStartTime, &offset, &startTime);
+}
+
+bool JQZimbrelAudio::PisValiateRecorderInited() { return VM_CALL(0, isValiateRecorderInited) != 0; }
+
+void JQZimbrelAudio::PstartStriking(int32_t mode) {
+    int32_t rate = 8000, frame = 2048;
+    VM_CALL(0, startStriking, &rate, &frame, &mode);
+}
+
+void JQZimbrelAudio::PstopStriking() { VM_CALL(0, stopStriking); }
+
+std::vector<StrikeInfo> JQZimbrelAudio::PpollStriking() {
+    std::vector<StrikeInfo> out(64);
+    int32_t n = VM_CALL(0, pollStriking, out.data(), static_cast<int32_t>(out.size()));
+    out.resize(static_cast<size_t>(std::clamp<int32_t>(n, 0, 64)));
+    return out;
+}
+
+void JQZimbrelAudio::PPreloadEffect(const std::string& filename) {
+    if (auto* f = Entry<PreLoadEffectFn>("preLoadEffect")) f(filename.c_str());
+}
+
+void JQZimbrelAudio::PPlayEffect(const std::string& filename) {
+    if (auto* f = Entry<PlayEffectFn>("playEffect")) f(filename.c_str(), 0, 1.0f, 0.0f, 1.0f);
+}
+
+void JQZimbrelAudio::PSetEffectVolume() {
+    float v = 1.0f;
+    if (auto* f = Entry<SetEffectVolumeFn>("setEffectVolume")) f(&v);
+}
+
+void JQZimbrelAudio::PkivMixerMp3ToWave(bool addHeader, const std::string& mp3path, const std::string& wavpath,
+                                        std::function<void(bool)> onfinish) {
+#ifdef ZIMBREL_HAS_SAVWAV
+    SavWav::Save(addHeader, mp3path, wavpath, std::move(onfinish));
+#else
+    Log::Error("[error] WAV conversion is not available in this build");
+    if (onfinish) onfinish(false);
+#endif
+}
+
+void JQZimbrelAudio::PstartTempoConvert(const std::string& mp3path, const std::string& outpath, float speed, float capo) {
+    if (auto* f = Entry<StartTempoConvertFn>("startTempoConvert")) f(mp3path.c_str(), outpath.c_str(), &speed, &capo);
+}
+
+void JQZimbrelAudio::Pinitbuffer(const std::string& mp3path) {
+    int32_t rate = 44100, channels = 2;
+    if (auto* f = Entry<InitBufferFn>("initBuffer")) f(mp3path.c_str(), &rate, &channels);
+}
+
+int32_t JQZimbrelAudio::PfillBuffer(std::vector<float>& data, float speed, float capo) {
+    auto* f = Entry<FillBufferFn>("fillBuffer");
+    if (!f) return 0;
+    std::vector<float> block(data);
+    if (block.empty()) block.resize(1, 0.0f);  // never a null block for the library to fill
+    int32_t length = static_cast<int32_t>(data.size());
+    int32_t result = f(block.data(), &length, &speed, &capo);
+    size_t back = static_cast<size_t>(std::clamp<int32_t>(length, 0, static_cast<int32_t>(data.size())));
+    std::copy(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(back), data.begin());
+    return result;
+}
+
+void JQZimbrelAudio::PsetPlaySamplePosition(float time) {
+    int32_t sample = static_cast<int32_t>(time * 44100.0f);  // float product, truncated toward zero
+    if (auto* f = Entry<SetPlaySamplePositionFn>("setPlaySamplePosition")) f(&sample);
+}
+
+void JQZimbrelAudio::PsetPlayTimePosition(float time) {
+    if (auto* f = Entry<SetPlayTimePositionFn>("setPlayTimePosition")) f(&time);
+}
+
+void JQZimbrelAudio::PstopBufferBgm() {
+    if (auto* f = Entry<AudioFliterSrcStopFn>("AudioFliterSrc_stop")) f();
+}
+
+std::string JQZimbrelAudio::PGetMp3Pcm(const std::string& path) {
+    if (auto* f = Entry<GetMp3PcmFn>("getMp3PCM")) f(path.c_str());
+#ifdef ZIMBREL_HAS_RECORD
+    return JQZimbrelRecord::GetMp3FilePath() + "/mixsrc.pcm";
+#else
+    return std::string("record/mixsrc.pcm");
+#endif
+}
+
+}  // namespace zimbrel

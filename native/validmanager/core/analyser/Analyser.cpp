@@ -1,0 +1,219 @@
+#include "core/analyser/Analyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm::analyser {
+namespace {
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+}
+
+Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
+    : rate_(std::clamp(sampleRate, 4000, 192000)),
+      frame_(std::clamp(frameLength, 256, 16384)),
+      cfg_(cfg),
+      spec_(rate_, frame_),
+      pre_(rate_, frame_),
+      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb) {
+    const int block = onset_.Block();
+    int hop = cfg_.hop > 0 ? cfg_.hop : std::max(32, frame_ / 16);
+    hop_ = std::max(block, (hop / block) * block);
+    size_t n = 1;
+    while (n < static_cast<size_t>(frame_ * 2 + rate_)) n <<= 1;
+    hist_.assign(n, 0.0f);
+    histMask_ = n - 1;
+    scratch_.resize(static_cast<size_t>(frame_));
+    minLen_ = std::min<int64_t>(frame_, std::llround(cfg_.firstVerdictMs * rate_ / 1000.0));
+    early_ = std::llround(cfg_.earlyMs * rate_ / 1000.0);
+    latency_ = std::llround(cfg_.latencyMs * rate_ / 1000.0);
+    slack_ = std::llround(cfg_.timerSlackMs * rate_ / 1000.0);
+}
+
+void Analyser::OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out) {
+    if (win_.live) Finish(out);
+    win_ = Window{};
+    win_.live = true;
+    if (!std::isfinite(offsetSec)) offsetSec = 0;
+    if (!std::isfinite(lengthSec) || lengthSec < 0) lengthSec = 0;
+    win_.start = pos_ + latency_ + std::llround(std::max(0.0, offsetSec) * rate_);
+    win_.zero = lengthSec <= 0;
+    if (!win_.zero) win_.end = win_.start + std::llround(std::min(lengthSec, 3600.0) * rate_) + slack_;
+    if (pending_) {
+        win_.targets = std::move(pending_);
+        pending_.reset();
+    }
+}
+
+void Analyser::CloseWindow(std::vector<Verdict>& out) {
+    if (!win_.live) return;
+    win_.close = std::min(win_.close, pos_ + std::max<int64_t>(0, latency_));
+    if (win_.close <= pos_) Finish(out);
+}
+
+void Analyser::SetTargets(Targets t) {
+    if (win_.live && win_.close == kNever && (!win_.targets || win_.targets->index == t.index)) {
+        win_.targets = std::move(t);
+        return;
+    }
+    if (!win_.live && lastIndex_ && *lastIndex_ == t.index) return;  // a late repeat for a judged window
+    pending_ = std::move(t);
+}
+
+void Analyser::SetTuning(float freq) { tuning_ = std::isfinite(freq) && freq > 0 ? freq : 0; }
+void Analyser::SetPaused(bool paused) { paused_ = paused; }
+void Analyser::SetMusicStart(double offsetMs) {
+    musicStart_ = pos_ - std::llround((std::isfinite(offsetMs) ? offsetMs : 0) * rate_ / 1000.0);
+}
+
+int32_t Analyser::SndTime(int64_t at) const {
+    if (at < 0) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>((at - musicStart_) * 1000 / rate_, INT32_MIN, INT32_MAX));
+}
+
+void Analyser::Segment(int64_t from, int64_t to) {
+    int64_t len = std::min<int64_t>(to - from, frame_);
+    from = to - len;
+    for (int64_t i = 0; i < len; ++i) scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(from + i) & histMask_];
+    spec_.Analyse(scratch_.data(), static_cast<int>(len));
+}
+
+void Analyser::Finish(std::vector<Verdict>& out) {
+    if (!win_.live) return;
+    Verdict v;
+    v.pass = false;
+    v.error = win_.clipped ? 2 : 3;
+    v.index = win_.targets ? win_.targets->index : -1;
+    v.maxVal = win_.maxVal;
+    v.position = pos_;
+    v.onset = win_.onset;
+    v.sndTimeMs = SndTime(win_.onset);
+    if (win_.last) {
+        v.freq = win_.last->freq;
+        v.errFreq = win_.last->wrong.empty() ? win_.last->heard : win_.last->wrong;
+    }
+    lastIndex_ = v.index;
+    out.push_back(std::move(v));
+    win_ = Window{};
+}
+
+void Analyser::Process(const float* x, size_t n, std::vector<Verdict>& out) {
+    for (size_t i = 0; i < n; ++i) {
+        float s = std::isfinite(x[i]) ? x[i] : 0.0f;
+        hist_[static_cast<size_t>(pos_) & histMask_] = s;
+        onset_.Push(s, pos_);
+        float a = std::fabs(s);
+        hopPeak_ = std::max(hopPeak_, a);
+        if (a >= cfg_.clipLevel) {
+            if (++clipRun_ >= cfg_.clipRun) clipSeen_ = true;
+        } else {
+            clipRun_ = 0;
+        }
+        ++pos_;
+        if (++hopFill_ >= hop_) {
+            hopFill_ = 0;
+            Hop(out);
+            hopPeak_ = 0;
+            clipSeen_ = false;
+        }
+    }
+}
+
+void Analyser::Hop(std::vector<Verdict>& out) {
+    if (paused_) {
+        // Held: the window's timers move with the stream.
+        if (win_.live) {
+            if (win_.end != kNever) win_.end += hop_;
+            win_.start += hop_;
+        }
+        return;
+    }
+    if (tuning_ > 0) {
+        Segment(pos_ - frame_, pos_);
+        Verdict v;
+        v.tuner = true;
+        v.position = pos_;
+        v.maxVal = hopPeak_;
+        float f = hopPeak_ >= std::pow(10.0, cfg_.minLevelDb / 20.0) ? EstimatePitch(spec_, cfg_) : 0.0f;
+        v.freq = f;
+        v.pass = f > 0 && Near(f, tuning_, cfg_.tunerCents);
+        v.sndTimeMs = SndTime(pos_);
+        out.push_back(std::move(v));
+    }
+    if (!win_.live) return;
+    if (pos_ >= win_.close || pos_ >= win_.end) {
+        Finish(out);
+        return;
+    }
+    if (pos_ < win_.start) return;
+    win_.maxVal = std::max(win_.maxVal, hopPeak_);
+    if (clipSeen_) win_.clipped = true;
+    // The latest onset that counts for this window.
+    int64_t onset = -1;
+    for (auto it = onset_.Recent().rbegin(); it != onset_.Recent().rend(); ++it)
+        if (*it >= win_.start - early_ && *it <= pos_) {
+            onset = *it;
+            break;
+        }
+    if (onset > win_.onset) {
+        win_.onset = onset;
+        win_.agree = 0;
+    }
+    bool judged = false;
+    if (win_.onset >= 0 && win_.targets && pos_ - win_.onset >= minLen_) {
+        const bool preKnown = pos_ - win_.onset + frame_ / 2 < static_cast<int64_t>(hist_.size());
+        if (preKnown && preOnset_ != win_.onset) {
+            // The sound before the onset, once per onset.
+            const int64_t len = std::min<int64_t>(frame_ / 2, win_.onset);
+            for (int64_t i = 0; i < len; ++i)
+                scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(win_.onset - len + i) & histMask_];
+            pre_.Analyse(scratch_.data(), static_cast<int>(len));
+            preOnset_ = win_.onset;
+        }
+        Segment(win_.onset, pos_);
+        judged = true;
+        Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr);
+        // The sound must stand out of what came before its onset.
+        const int64_t pre = std::llround(0.06 * rate_);
+        double before = onset_.BandEnergy(win_.onset - pre, win_.onset);
+        double after = onset_.BandEnergy(win_.onset, pos_);
+        bool rises = after > before * std::pow(10.0, cfg_.riseDb / 10.0) &&
+                     after > std::pow(10.0, (cfg_.minLevelDb - 6) / 10.0);
+        if (!rises) j.pass = false;
+        win_.agree = j.pass ? win_.agree + 1 : 0;
+        win_.last = std::move(j);
+        if (win_.agree >= cfg_.passHops) {
+            Verdict v;
+            v.pass = true;
+            v.error = 0;
+            v.index = win_.targets->index;
+            v.score = win_.last->score;
+            v.freq = win_.last->freq;
+            v.maxVal = win_.maxVal;
+            v.position = pos_;
+            v.onset = win_.onset;
+            v.sndTimeMs = SndTime(win_.onset);
+            lastIndex_ = v.index;
+            out.push_back(std::move(v));
+            win_ = Window{};
+            return;
+        }
+    }
+    if (win_.zero) {
+        // Progress report for the level meter.
+        Verdict v;
+        v.index = win_.targets ? win_.targets->index : -1;
+        v.maxVal = hopPeak_;
+        v.position = pos_;
+        v.onset = win_.onset;
+        if (judged && win_.last) {
+            v.freq = win_.last->freq;
+        } else if (hopPeak_ >= std::pow(10.0, cfg_.minLevelDb / 20.0)) {
+            Segment(pos_ - frame_, pos_);
+            v.freq = EstimatePitch(spec_, cfg_);
+        }
+        v.sndTimeMs = SndTime(pos_);
+        out.push_back(std::move(v));
+    }
+}
+
+}  // namespace vm::analyser

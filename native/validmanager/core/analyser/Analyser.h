@@ -1,0 +1,108 @@
+#pragma once
+// The streaming analyser: fed mono samples in order, it finds onsets, keeps
+// the validation window the app opened and closed, judges the sound after an
+// onset against the window's targets each hop, and produces verdicts. Pure:
+// no threads, no devices; events apply at the current stream position (the
+// engine splits its input at the positions the app's calls were made).
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/analyser/Config.h"
+#include "core/analyser/Judge.h"
+#include "core/analyser/Onset.h"
+#include "core/analyser/Spectrum.h"
+
+namespace vm::analyser {
+
+struct Verdict {
+    bool pass = false;
+    int32_t error = 0;  // 3 missed, 2 clipping, 0 progress/tuner report
+    int32_t index = -1;
+    int32_t score = 0;
+    float freq = 0;
+    float maxVal = 0;
+    int32_t sndTimeMs = 0;
+    std::vector<float> errFreq;
+    int64_t position = 0;  // stream position (samples) at which it was made
+    int64_t onset = -1;    // the onset judged (samples), -1 when none
+    bool tuner = false;
+};
+
+class Analyser {
+public:
+    Analyser(int sampleRate, int frameLength, const Config& cfg);
+
+    int SampleRate() const { return rate_; }
+    int FrameLength() const { return frame_; }
+    int Hop() const { return hop_; }
+    int64_t Position() const { return pos_; }
+    const Config& Settings() const { return cfg_; }
+
+    // Opens a window offset s from now, length s long (0: until passed or
+    // closed). A window still open ends first (its verdict goes to out).
+    void OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out);
+    // Closes the open window; its verdict is made when the stream reaches
+    // the close (now plus the latency offset).
+    void CloseWindow(std::vector<Verdict>& out);
+    void SetTargets(Targets t);
+    void SetTuning(float freq);
+    void SetPaused(bool paused);
+    void SetMusicStart(double offsetMs);
+
+    // Feeds samples; verdicts are appended to out in stream order.
+    void Process(const float* x, size_t n, std::vector<Verdict>& out);
+
+private:
+    struct Window {
+        bool live = false;
+        bool zero = false;
+        int64_t start = 0;
+        int64_t end = std::numeric_limits<int64_t>::max();    // own timer
+        int64_t close = std::numeric_limits<int64_t>::max();  // the app's close
+        std::optional<Targets> targets;
+        int64_t onset = -1;
+        int agree = 0;
+        bool clipped = false;
+        float maxVal = 0;
+        std::optional<Judgement> last;
+    };
+
+    void Hop(std::vector<Verdict>& out);
+    void Finish(std::vector<Verdict>& out);
+    void Segment(int64_t from, int64_t to);
+    int32_t SndTime(int64_t at) const;
+    float HopLevel() const;
+
+    int rate_;
+    int frame_;
+    Config cfg_;
+    int hop_;
+    int64_t pos_ = 0;
+    int hopFill_ = 0;
+    std::vector<float> hist_;
+    size_t histMask_;
+    std::vector<float> scratch_;
+    Spectrum spec_;
+    Spectrum pre_;
+    int64_t preOnset_ = -1;
+    OnsetDetector onset_;
+    Window win_;
+    std::optional<Targets> pending_;
+    std::optional<int32_t> lastIndex_;
+    float tuning_ = 0;
+    bool paused_ = false;
+    int64_t musicStart_ = 0;
+    int clipRun_ = 0;
+    bool clipSeen_ = false;
+    float hopPeak_ = 0;
+    int64_t minLen_;
+    int64_t early_;
+    int64_t latency_;
+    int64_t slack_;
+};
+
+}  // namespace vm::analyser

@@ -1,0 +1,176 @@
+#include "core/analyser/Judge.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm::analyser {
+namespace {
+
+constexpr float kPeakTop = 2400.0f;   // partials looked at (Hz)
+constexpr float kFundTop = 1250.0f;   // wrong tones reported up to here
+
+float DbToLin(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
+
+std::vector<float> Distinct(const std::vector<float>& v, double cents) {
+    std::vector<float> out;
+    for (float f : v) {
+        if (!(f > 0) || !std::isfinite(f)) continue;
+        bool dup = false;
+        for (float g : out) dup = dup || Near(f, g, cents);
+        if (!dup) out.push_back(f);
+    }
+    return out;
+}
+
+// The loudest peak near f (0 when none).
+float PeakNear(const std::vector<Peak>& peaks, float f, double cents) {
+    float best = 0;
+    for (const auto& p : peaks)
+        if (Near(p.freq, f, cents)) best = std::max(best, p.mag);
+    return best;
+}
+
+}  // namespace
+
+bool Near(float a, float b, double cents) {
+    if (!(a > 0) || !(b > 0)) return false;
+    // Cached ratio for the last tolerance asked (one or two are in use).
+    thread_local double lastCents = -1, ratio = 1;
+    if (cents != lastCents) lastCents = cents, ratio = std::exp2(cents / 1200.0);
+    return a <= b * ratio && b <= a * ratio;
+}
+
+Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before) {
+    Judgement j;
+    const double tol = cfg.Tolerance();
+    auto peaks = spec.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
+    if (before) {
+        // Keep only what the onset brought.
+        const float rise = DbToLin(cfg.newDb);
+        std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * before->MagAt(p.freq, tol); });
+    }
+    if (peaks.empty()) return j;
+    const float top = peaks.front().mag;
+    const float foreignMin = top * DbToLin(cfg.foreignDb);
+    const float coverMin = top * DbToLin(cfg.coverDb);
+
+    auto notes = Distinct(t.notes, tol);
+    auto tones = Distinct(t.chordTones, tol);
+    bool noteBeat = !notes.empty() && notes.size() == tones.size() &&
+                    std::all_of(notes.begin(), notes.end(), [&](float f) {
+                        return std::any_of(tones.begin(), tones.end(), [&](float g) { return Near(f, g, tol); });
+                    });
+
+    // Which frequencies the expected sound may produce.
+    std::vector<float> explain;
+    for (float f : notes)
+        for (int h = 1; h <= 6; ++h) explain.push_back(f * static_cast<float>(h));
+    for (float c : tones)
+        for (float m : {1.0f, 2.0f, 4.0f}) explain.push_back(c * m);
+    if (notes.empty())
+        for (float c : tones)
+            for (float m : {3.0f, 6.0f, 8.0f}) explain.push_back(c * m);
+
+    // Fundamentals heard: peaks in the fundamental range that are not a
+    // harmonic of a louder, lower peak.
+    std::vector<Peak> funds;
+    for (const auto& p : peaks) {
+        if (p.freq > kFundTop || p.mag < foreignMin) continue;
+        bool harmonic = false;
+        for (const auto& q : funds)
+            for (int h = 2; h <= 4 && !harmonic; ++h)
+                harmonic = q.freq < p.freq && Near(p.freq, q.freq * static_cast<float>(h), tol);
+        if (!harmonic) funds.push_back(p);
+    }
+    double explained = 0, total = 0;
+    float bestExpected = 0, bestExpectedMag = 0;
+    for (const auto& p : peaks) {
+        bool ok = std::any_of(explain.begin(), explain.end(), [&](float e) { return Near(p.freq, e, tol); });
+        total += p.mag * p.mag;
+        if (ok) {
+            explained += p.mag * p.mag;
+            if (p.mag > bestExpectedMag && p.freq <= kFundTop) bestExpectedMag = p.mag, bestExpected = p.freq;
+        }
+    }
+    for (const auto& p : funds) {
+        j.heard.push_back(p.freq);
+        bool ok = std::any_of(explain.begin(), explain.end(), [&](float e) { return Near(p.freq, e, tol); });
+        if (!ok) j.wrong.push_back(p.freq);
+    }
+    if (j.heard.size() > 8) j.heard.resize(8);
+    if (j.wrong.size() > 8) j.wrong.resize(8);
+
+    for (float f : notes)
+        if (std::max(PeakNear(peaks, f, tol), PeakNear(peaks, 2 * f, tol)) >= coverMin) ++j.notesHeard;
+    for (float c : tones) {
+        float m = 0;
+        for (float k : {0.5f, 1.0f, 2.0f, 4.0f}) m = std::max(m, PeakNear(peaks, c * k, tol));
+        if (m >= coverMin) ++j.tonesHeard;
+    }
+
+    const int nNotes = static_cast<int>(notes.size()), nTones = static_cast<int>(tones.size());
+    if (noteBeat) {
+        j.notesNeeded = std::clamp(t.count > 0 ? t.count : nNotes, 1, nNotes);
+        j.tonesNeeded = 0;
+    } else {
+        j.notesNeeded = nNotes == 0 ? 0 : std::max(1, static_cast<int>(std::ceil(cfg.noteShare * nNotes - 1e-9)));
+        j.tonesNeeded = std::clamp(t.count > 0 ? t.count : (nNotes == 0 ? nTones : 0), 0, nTones);
+    }
+    const bool anything = nNotes + nTones > 0;
+    j.pass = anything && j.wrong.empty() && j.notesHeard >= j.notesNeeded && j.tonesHeard >= j.tonesNeeded;
+    j.freq = j.pass ? bestExpected : (funds.empty() ? peaks.front().freq : funds.front().freq);
+    if (j.pass) j.score = std::clamp(static_cast<int>(std::lround(100.0 * explained / std::max(total, 1e-12))), 1, 100);
+    return j;
+}
+
+float EstimatePitch(const Spectrum& spec, const Config& cfg) {
+    const float fmin = static_cast<float>(cfg.minFreq), fmax = static_cast<float>(cfg.maxFreq);
+    const float nyq = 0.45f * static_cast<float>(spec.SampleRate());
+    auto peaks = spec.Peaks(fmin, std::min(nyq, fmax * 8), -45.0f, 24);
+    if (peaks.empty()) return 0;
+    const double kRatio = std::exp2(35.0 / 1200.0);  // harmonic matching, 35 cents
+    // By frequency, for a binary search per harmonic.
+    std::vector<Peak> byFreq(peaks);
+    std::sort(byFreq.begin(), byFreq.end(), [](const Peak& l, const Peak& r) { return l.freq < r.freq; });
+    auto near = [&](float f) -> const Peak* {
+        auto it = std::lower_bound(byFreq.begin(), byFreq.end(), static_cast<float>(f / kRatio),
+                                   [](const Peak& p, float v) { return p.freq < v; });
+        const Peak* best = nullptr;
+        for (; it != byFreq.end() && it->freq <= f * kRatio; ++it)
+            if (!best || it->mag > best->mag) best = &*it;
+        return best;
+    };
+    static const double kWeight[9] = {0, 1.0, 0.7071, 0.5774, 0.5, 0.4472, 0.4082, 0.3780, 0.3536};
+    float bestF = 0;
+    double bestScore = 0;
+    const size_t seeds = std::min<size_t>(peaks.size(), 8);
+    for (size_t i = 0; i < seeds; ++i) {
+        for (int h = 1; h <= 4; ++h) {
+            float f0 = peaks[i].freq / static_cast<float>(h);
+            if (f0 < fmin || f0 > fmax) continue;
+            double sc = 0;
+            for (int k = 1; k <= 8; ++k) {
+                float fk = f0 * static_cast<float>(k);
+                if (fk > nyq) break;
+                if (const Peak* p = near(fk)) sc += p->mag * kWeight[k];
+            }
+            if (sc > bestScore * 1.0001) bestScore = sc, bestF = f0;
+        }
+    }
+    if (bestF <= 0) return 0;
+    // Refine from the harmonics: each gives f_h / h, weighted by (h * level)^2.
+    double num = 0, den = 0;
+    for (int h = 1; h <= 4; ++h) {
+        float target = bestF * static_cast<float>(h);
+        if (target > nyq) break;
+        const Peak* best = near(target);
+        if (!best) continue;
+        double w = static_cast<double>(h) * best->mag;
+        w *= w;
+        num += w * best->freq / h;
+        den += w;
+    }
+    return den > 0 ? static_cast<float>(num / den) : bestF;
+}
+
+}  // namespace vm::analyser

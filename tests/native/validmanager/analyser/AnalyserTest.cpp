@@ -1,0 +1,280 @@
+#include "core/analyser/Analyser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/analyser/StrumDetector.h"
+#include "tools/chordsynth/ChordSynth.h"
+
+namespace vm::analyser {
+namespace {
+
+namespace cs = zimbrel::chordsynth;
+constexpr int kRate = 8000, kFrame = 2048;
+
+Targets For(const char* chord, int index) {
+    auto a = cs::TargetsFor(*cs::FindChord(chord));
+    Targets t;
+    t.index = index;
+    t.notes = a.notes;
+    t.chordTones = a.tones;
+    t.count = a.count;
+    return t;
+}
+
+cs::Clip ClipOf(const char* expected, const char* played, uint32_t seed = 3, bool down = true) {
+    cs::ClipSpec s;
+    s.expected = expected;
+    s.played = played;
+    s.seed = seed;
+    s.down = down;
+    s.noiseDb = -55;
+    return cs::RenderClip(kRate, s);
+}
+
+struct Stream {
+    Analyser a{kRate, kFrame, Config::Parse("", 1)};
+    std::vector<Verdict> out;
+    void Feed(const std::vector<float>& pcm, size_t from, size_t to) {
+        to = std::min(to, pcm.size());
+        if (to > from) a.Process(pcm.data() + from, to - from, out);
+    }
+    size_t Count(bool pass) const {
+        return static_cast<size_t>(std::count_if(out.begin(), out.end(), [&](const Verdict& v) { return v.pass == pass && !v.tuner; }));
+    }
+};
+
+// Plays a clip through one window opened at the clip's window time and
+// closed after its length.
+std::vector<Verdict> Judge(const cs::Clip& clip, const Targets& t) {
+    Stream r;
+    size_t open = static_cast<size_t>(clip.windowOpen);
+    r.Feed(clip.pcm, 0, open);
+    r.a.SetTargets(t);
+    r.a.OpenWindow(0, clip.windowSec, r.out);
+    size_t close = open + static_cast<size_t>(clip.windowSec * kRate);
+    r.Feed(clip.pcm, open, close);
+    r.a.CloseWindow(r.out);
+    r.Feed(clip.pcm, close, clip.pcm.size());
+    return r.out;
+}
+
+TEST(AnalyserConfigTest, ParsesKeysOverTheTypeDefaults) {
+    struct Case {
+        const char* text;
+        int type;
+        double tolerance, latency, share;
+        size_t errors;
+    } cases[] = {
+        {"", 1, 50, 0, 1.0, 0},
+        {"", 0, 30, 0, 1.0, 0},
+        {"latency_ms = 40; note_share=0.75 # comment", 1, 50, 40, 0.75, 0},
+        {"tolerance_cents: 20\nlatency_ms=-10", 2, 20, -10, 1.0, 0},
+        {"bogus=1, note_share=7, latency_ms=abc, hop", 1, 50, 0, 1.0, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        Config cfg = Config::Parse(c.text, c.type, &errors);
+        EXPECT_DOUBLE_EQ(cfg.Tolerance(), c.tolerance) << c.text;
+        EXPECT_DOUBLE_EQ(cfg.latencyMs, c.latency) << c.text;
+        EXPECT_DOUBLE_EQ(cfg.noteShare, c.share) << c.text;
+        EXPECT_EQ(errors.size(), c.errors) << c.text;
+    }
+}
+
+TEST(AnalyserTest, RightChordsPassAndWrongOnesMissWithTheirFrequencies) {
+    struct Case {
+        const char* expected;
+        const char* played;
+        bool pass;
+    } cases[] = {
+        {"C", "C", true},   {"G7", "G7", true}, {"Dm", "Dm", true}, {"E7", "E7", true},
+        {"C", "Am", false}, {"G", "G7", false}, {"G7", "G", false}, {"F", "Dm", false},
+        {"Em", "G", false}, {"D", "E7", false},
+    };
+    for (const auto& c : cases) {
+        auto out = Judge(ClipOf(c.expected, c.played), For(c.expected, 9));
+        ASSERT_EQ(out.size(), 1u) << c.expected << "/" << c.played;
+        EXPECT_EQ(out[0].pass, c.pass) << c.expected << "/" << c.played;
+        EXPECT_EQ(out[0].index, 9);
+        if (!c.pass) {
+            EXPECT_EQ(out[0].error, 3);
+        }
+    }
+    // C expected, Am played: the A (440 Hz) is heard as wrong.
+    auto out = Judge(ClipOf("C", "Am"), For("C", 1));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(std::any_of(out[0].errFreq.begin(), out[0].errFreq.end(), [](float f) { return std::fabs(f - 440) < 8; }));
+}
+
+TEST(AnalyserTest, PassComesSoonAfterTheOnset) {
+    auto clip = ClipOf("Am", "Am");
+    auto out = Judge(clip, For("Am", 2));
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_TRUE(out[0].pass);
+    EXPECT_GT(out[0].score, 0);
+    EXPECT_LT(out[0].position - clip.strumOnset, kRate / 5);
+}
+
+TEST(AnalyserTest, SilenceAndBackingAloneMissWhenTheAppClosesTheWindow) {
+    cs::ClipSpec s;
+    s.expected = "C";
+    s.played = "";
+    s.backingDb = -120;
+    auto silence = cs::RenderClip(kRate, s);
+    auto out = Judge(silence, For("C", 4));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].pass);
+    EXPECT_EQ(out[0].error, 3);
+    EXPECT_TRUE(out[0].errFreq.empty());
+    EXPECT_GE(out[0].position, silence.windowOpen + static_cast<int64_t>(silence.windowSec * kRate) - 1);
+    // The backing track plays the expected chord, at the level of a strum.
+    s.backingDb = 0;
+    std::vector<float> backing(static_cast<size_t>(kRate * 2), 0.0f);
+    cs::Renderer r(kRate, 5);
+    r.Backing(backing, 0, static_cast<int64_t>(backing.size()), *cs::FindChord("C"), 0.1, 120);
+    cs::Clip clip;
+    clip.pcm = backing;
+    clip.windowOpen = kRate / 2;
+    clip.windowSec = 1.0;
+    out = Judge(clip, For("C", 4));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].pass);
+}
+
+TEST(AnalyserTest, OneVerdictPerTimedWindowAndTargetsBindWhicheverCallComesFirst) {
+    auto clip = ClipOf("G", "G");
+    for (bool targetsFirst : {true, false}) {
+        Stream r;
+        size_t open = static_cast<size_t>(clip.windowOpen);
+        r.Feed(clip.pcm, 0, open);
+        if (targetsFirst) r.a.SetTargets(For("G", 3));
+        r.a.OpenWindow(0, 0.8, r.out);
+        if (!targetsFirst) r.a.SetTargets(For("G", 3));
+        r.Feed(clip.pcm, open, clip.pcm.size());
+        // A second strum in the same window gives nothing more.
+        cs::Renderer again(kRate, 9);
+        std::vector<float> more(kRate / 2, 0.0f);
+        again.Strum(more, 10, *cs::FindChord("G"), {});
+        r.Feed(more, 0, more.size());
+        r.a.CloseWindow(r.out);
+        ASSERT_EQ(r.out.size(), 1u);
+        EXPECT_TRUE(r.out[0].pass);
+        EXPECT_EQ(r.out[0].index, 3);
+    }
+}
+
+TEST(AnalyserTest, NextBeatsTargetsWaitForItsWindowAndAnUnclosedWindowEndsFirst) {
+    Stream r;
+    std::vector<float> silence(kRate / 4, 0.0f);
+    r.a.SetTargets(For("C", 1));
+    r.a.OpenWindow(0, 0.2, r.out);
+    r.a.SetTargets(For("G", 2));  // another index while window 1 is open: for the next window
+    r.Feed(silence, 0, silence.size());
+    r.a.OpenWindow(0, 0.2, r.out);  // window 1 was never closed: it ends here
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].index, 1);
+    EXPECT_EQ(r.out[0].error, 3);
+    r.Feed(silence, 0, silence.size());
+    r.a.CloseWindow(r.out);
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[1].index, 2);
+}
+
+TEST(AnalyserTest, WindowTheAppNeverClosesEndsOnItsOwnTimer) {
+    Stream r;
+    std::vector<float> silence(static_cast<size_t>(kRate * 2), 0.0f);
+    r.a.SetTargets(For("C", 5));
+    r.a.OpenWindow(0, 0.5, r.out);
+    r.Feed(silence, 0, static_cast<size_t>(kRate * 1.4));  // length 0.5 s + 1 s slack not reached
+    EXPECT_TRUE(r.out.empty());
+    r.Feed(silence, static_cast<size_t>(kRate * 1.4), silence.size());
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].error, 3);
+    EXPECT_EQ(r.out[0].index, 5);
+}
+
+TEST(AnalyserTest, ZeroLengthWindowReportsEveryHopUntilItPasses) {
+    // The course: open with zeros, then n frequencies as notes and chord tones, count 1.
+    auto t = cs::NoteTargets(1, 0);
+    Targets targets{0, t.notes, t.tones, 1};
+    std::vector<float> pcm(static_cast<size_t>(kRate * 1.5), 0.0f);
+    cs::Renderer synth(kRate, 2);
+    synth.Pluck(pcm, kRate / 2, 440.0, 0.4, 1.0);
+    Stream r;
+    r.a.OpenWindow(0, 0, r.out);
+    r.a.SetTargets(targets);
+    r.Feed(pcm, 0, pcm.size());
+    ASSERT_GT(r.out.size(), 20u);
+    auto pass = std::find_if(r.out.begin(), r.out.end(), [](const Verdict& v) { return v.pass; });
+    ASSERT_NE(pass, r.out.end());
+    EXPECT_EQ(pass + 1, r.out.end());  // nothing after the pass
+    size_t hops = static_cast<size_t>(pass - r.out.begin());
+    EXPECT_GE(hops, static_cast<size_t>(kRate / 2 / r.a.Hop()));  // one per hop before it
+    EXPECT_TRUE(std::all_of(r.out.begin(), pass, [](const Verdict& v) { return !v.pass && v.error == 0 && v.index == 0; }));
+    EXPECT_TRUE(std::any_of(r.out.begin(), pass, [](const Verdict& v) { return v.maxVal > 0.1f && std::fabs(v.freq - 440) < 5; }));
+}
+
+TEST(AnalyserTest, TunerGivesAVerdictPerHopWithTheHeardFrequency) {
+    std::vector<float> pcm(kRate, 0.0f);
+    cs::Renderer synth(kRate, 4);
+    synth.Pluck(pcm, 0, 392.0 * std::pow(2.0, 30 / 1200.0), 0.4, 1.5);  // 30 cents sharp
+    Stream r;
+    r.a.SetTuning(392.0f);
+    r.Feed(pcm, 0, pcm.size());
+    ASSERT_EQ(r.out.size(), pcm.size() / static_cast<size_t>(r.a.Hop()));
+    const auto& late = r.out.back();
+    EXPECT_TRUE(late.tuner);
+    EXPECT_NEAR(1200 * std::log2(late.freq / 392.0), 30.0, 2.0);
+    EXPECT_FALSE(late.pass);
+    r.out.clear();
+    r.a.SetTuning(392.0f * static_cast<float>(std::pow(2.0, 30 / 1200.0)));
+    r.Feed(pcm, 0, static_cast<size_t>(r.a.Hop()));
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_TRUE(r.out[0].pass);
+}
+
+TEST(AnalyserTest, ClippingIsAVolumeProblem) {
+    auto clip = ClipOf("C", "Am");
+    for (auto& v : clip.pcm) v = std::clamp(v * 8.0f, -1.0f, 1.0f);
+    auto out = Judge(clip, For("C", 6));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].pass);
+    EXPECT_EQ(out[0].error, 2);
+}
+
+TEST(AnalyserTest, PauseHoldsTheWindow) {
+    Stream r;
+    std::vector<float> silence(static_cast<size_t>(kRate * 3), 0.0f);
+    r.a.SetTargets(For("C", 1));
+    r.a.OpenWindow(0, 0.1, r.out);
+    r.a.SetPaused(true);
+    r.Feed(silence, 0, silence.size());
+    EXPECT_TRUE(r.out.empty());
+    r.a.SetPaused(false);
+    r.Feed(silence, 0, silence.size());
+    EXPECT_EQ(r.out.size(), 1u);
+}
+
+TEST(StrumDetectorTest, FindsEachStrumOnceWithItsDirection) {
+    std::vector<float> pcm(static_cast<size_t>(kRate * 2), 0.0f);
+    cs::Renderer r(kRate, 11);
+    cs::StrumOptions down, up;
+    down.spreadMs = up.spreadMs = 40;
+    up.down = false;
+    int64_t t1 = r.Strum(pcm, kRate / 4, *cs::FindChord("C"), down);
+    int64_t t2 = r.Strum(pcm, kRate, *cs::FindChord("C"), up);
+    StrumDetector d(kRate);
+    std::vector<Strum> out;
+    d.Process(pcm.data(), pcm.size(), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_LT(std::llabs(out[0].onset - t1), kRate / 40);
+    EXPECT_LT(std::llabs(out[1].onset - t2), kRate / 40);
+    EXPECT_EQ(out[0].direction, 1);
+    EXPECT_EQ(out[1].direction, -1);
+}
+
+}  // namespace
+}  // namespace vm::analyser

@@ -1,0 +1,29 @@
+#pragma once
+// The web service client. Its process-wide settings live here from the
+// start because the boot updater, the root and the plug-in holder set them;
+// the requests themselves belong to the web client.
+#include <map>
+#include <string>
+
+namespace zimbrel {
+
+class JQZimbrelServer {
+public:
+    JQZimbrelServer() = default;
+
+    // Base address of the web service; empty until the boot updater sets it.
+    static inline std::string serverUrl;
+    // Base address for audio playback (scripts read it).
+    static inline std::string audioPlayUrl;
+    // Content server for course packages and lesson videos (by interface language).
+    static inline std::string courseUrl;
+    // Cover server and cloud-storage upload endpoint (settings).
+    static inline std::string coverUrl;
+    static inline std::string uploadUrl;
+    // Request headers sent with every request; "lang" from the first use.
+    static inline std::map<std::string, std::string> header{{"lang", "en"}};
+    // A signed-in account exists.
+    static inline bool islogin = false;
+};
+
+}  // namespace zimbrel
