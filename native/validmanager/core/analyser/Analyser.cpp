@@ -27,6 +27,7 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
     early_ = std::llround(cfg_.earlyMs * rate_ / 1000.0);
     latency_ = std::llround(cfg_.latencyMs * rate_ / 1000.0);
     slack_ = std::llround(cfg_.timerSlackMs * rate_ / 1000.0);
+    preGap_ = std::llround(cfg_.preGapMs * rate_ / 1000.0);
 }
 
 void Analyser::OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out) {
@@ -160,12 +161,15 @@ void Analyser::Hop(std::vector<Verdict>& out) {
     }
     bool judged = false;
     if (win_.onset >= 0 && win_.targets && pos_ - win_.onset >= minLen_) {
-        const bool preKnown = pos_ - win_.onset + frame_ / 2 < static_cast<int64_t>(hist_.size());
+        // The sound before the strum: a quarter frame ending pre_gap_ms
+        // before the onset (an onset under a ringing chord may be found only
+        // at a later string of the strum).
+        const int64_t preEnd = std::max<int64_t>(0, win_.onset - preGap_);
+        const bool preKnown = pos_ - preEnd + frame_ / 4 < static_cast<int64_t>(hist_.size());
         if (preKnown && preOnset_ != win_.onset) {
-            // The sound before the onset, once per onset.
-            const int64_t len = std::min<int64_t>(frame_ / 2, win_.onset);
+            const int64_t len = std::min<int64_t>(frame_ / 4, preEnd);
             for (int64_t i = 0; i < len; ++i)
-                scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(win_.onset - len + i) & histMask_];
+                scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(preEnd - len + i) & histMask_];
             pre_.Analyse(scratch_.data(), static_cast<int>(len));
             preOnset_ = win_.onset;
         }

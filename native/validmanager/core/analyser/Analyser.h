@@ -103,6 +103,7 @@ private:
     int64_t early_;
     int64_t latency_;
     int64_t slack_;
+    int64_t preGap_;
 };
 
 }  // namespace vm::analyser
