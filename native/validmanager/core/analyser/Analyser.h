@@ -88,6 +88,8 @@ private:
     std::vector<float> scratch_;
     Spectrum spec_;
     Spectrum pre_;
+    Spectrum earlier_;
+    bool earlierKnown_ = false;
     int64_t preOnset_ = -1;
     OnsetDetector onset_;
     Window win_;

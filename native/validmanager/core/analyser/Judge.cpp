@@ -40,7 +40,8 @@ bool Near(float a, float b, double cents) {
     return a <= b * ratio && b <= a * ratio;
 }
 
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before) {
+Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before,
+                const Spectrum* earlier) {
     Judgement j;
     const double tol = cfg.Tolerance();
     auto peaks = spec.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
@@ -51,8 +52,12 @@ Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const
     std::vector<Peak> all = peaks;
     if (before) {
         const float rise = DbToLin(cfg.newDb), coverRise = DbToLin(cfg.coverNewDb);
-        std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * before->MagAt(p.freq, tol); });
-        std::erase_if(all, [&](const Peak& p) { return p.mag < coverRise * before->MagAt(p.freq, tol); });
+        auto was = [&](float f) {
+            float m = before->MagAt(f, tol);
+            return earlier ? std::min(m, earlier->MagAt(f, tol)) : m;
+        };
+        std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * was(p.freq); });
+        std::erase_if(all, [&](const Peak& p) { return p.mag < coverRise * was(p.freq); });
     }
     if (all.empty()) return j;
     if (peaks.empty()) peaks.push_back(all.front());
