@@ -93,9 +93,10 @@ public:
 
     // The web client's plain download (url, savePath, OnCallBack, OnProcess,
     // OnError) as a stepwise task. Until the web client installs it, the
-    // stand-in task logs and reports failure through OnError.
-    using DownloadTask = std::function<Task(const std::string& url, const std::string& savePath,
-                                            std::function<void()> OnCallBack, std::function<void(float)> OnProcess,
+    // stand-in task logs and reports failure through OnError. Arguments are
+    // taken by value: the task outlives the call.
+    using DownloadTask = std::function<Task(std::string url, std::string savePath, std::function<void()> OnCallBack,
+                                            std::function<void(float)> OnProcess,
                                             std::function<void(const std::string&)> OnError)>;
     static DownloadTask Download;
     static Task DownloadUnavailable(std::string url, std::string savePath, std::function<void()> OnCallBack,
