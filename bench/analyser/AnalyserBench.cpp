@@ -193,6 +193,18 @@ const std::vector<NoteClip>& Notes() {
 
 double Cents(double a, double b) { return a > 0 && b > 0 ? std::fabs(1200.0 * std::log2(a / b)) : 1200.0; }
 
+// Median over all frames, the share of gross errors (off by more than a
+// semitone: octave and subharmonic picks) and the median of the others.
+void Report(benchmark::State& state, std::vector<double> err) {
+    std::sort(err.begin(), err.end());
+    state.counters["median_cents"] = err[err.size() / 2];
+    auto fine = std::lower_bound(err.begin(), err.end(), 100.0);
+    size_t nFine = static_cast<size_t>(fine - err.begin());
+    state.counters["gross_error_pct"] = 100.0 * static_cast<double>(err.size() - nFine) / static_cast<double>(err.size());
+    state.counters["median_cents_fine"] = nFine ? err[nFine / 2] : -1;
+    state.counters["frames"] = static_cast<double>(err.size());
+}
+
 // Median cents over hops 0.1 s .. 0.9 s of every clip.
 void BM_PitchOurs(benchmark::State& state) {
     va::Config cfg = va::Config::Parse("", 1);
@@ -206,10 +218,7 @@ void BM_PitchOurs(benchmark::State& state) {
                 err.push_back(Cents(va::EstimatePitch(spec, cfg), n.freq));
             }
     }
-    std::sort(err.begin(), err.end());
-    state.counters["median_cents"] = err[err.size() / 2];
-    state.counters["p90_cents"] = err[err.size() * 9 / 10];
-    state.counters["frames"] = static_cast<double>(err.size());
+    Report(state, err);
 }
 BENCHMARK(BM_PitchOurs)->Unit(benchmark::kMillisecond);
 
@@ -232,10 +241,7 @@ void BM_PitchAubioYinfft(benchmark::State& state) {
             del_aubio_pitch(p);
         }
     }
-    std::sort(err.begin(), err.end());
-    state.counters["median_cents"] = err[err.size() / 2];
-    state.counters["p90_cents"] = err[err.size() * 9 / 10];
-    state.counters["frames"] = static_cast<double>(err.size());
+    Report(state, err);
 }
 BENCHMARK(BM_PitchAubioYinfft)->Unit(benchmark::kMillisecond);
 

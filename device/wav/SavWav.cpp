@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -142,9 +143,22 @@ bool SavWav::CreateEmpty(const std::string& filepath, bool addHeader) {
 
 bool SavWav::ConvertAndWrite(std::ostream& fileStream, const AudioClip& clip) {
     const auto& data = clip.data();
-    std::vector<unsigned char> bytes(data.size() * 2);
-    for (size_t i = 0; i < data.size(); ++i) SetS16(&bytes[i * 2], ToPcm16(data[i]));
-    fileStream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const size_t n = data.size();
+    std::unique_ptr<int16_t[]> pcm(new int16_t[n ? n : 1]);  // every value is written below
+    const float* in = data.data();
+    int16_t* out = pcm.get();
+    // The same rule as ToPcm16, written so that the compiler can vectorise it.
+    for (size_t i = 0; i < n; ++i) {
+        float v = in[i];
+        v = v == v ? v : 0.0f;
+        v = v > 1.0f ? 1.0f : v;
+        v = v < -1.0f ? -1.0f : v;
+        out[i] = int16_t(int32_t(v * float(POW_FACTOR)));
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t i = 0; i < n; ++i) out[i] = int16_t(uint16_t((uint16_t(out[i]) << 8) | (uint16_t(out[i]) >> 8)));
+    }
+    fileStream.write(reinterpret_cast<const char*>(out), std::streamsize(n * 2));
     return bool(fileStream);
 }
 

@@ -20,6 +20,9 @@ public:
     int64_t samples() const { return int64_t(data_.size()) / channels_; }
     float length() const { return float(double(samples()) / frequency_); }
     const std::vector<float>& data() const { return data_; }
+    // Samples rewritten in place (main thread; the size stays), for clips
+    // that are fed while they play, like a video's sound ring.
+    float* mutableSamples() { return data_.data(); }
     // Copies frames from offsetFrames into out (interleaved); false when out of range.
     bool GetData(std::vector<float>& out, int64_t offsetFrames) const;
 

@@ -226,6 +226,28 @@ struct Stack<std::shared_ptr<T>> {
         h.strong = std::const_pointer_cast<std::remove_const_t<T>>(p);
         PushHandle(L, std::move(h));
     }
+    // Objects that Lua owns or that C++ shares (made by a constructor or
+    // pushed as a shared_ptr/weak_ptr); borrowed objects are refused.
+    static bool Get(lua_State* L, int i, std::shared_ptr<T>& out) {
+        using U = std::remove_const_t<T>;
+        if (lua_isnil(L, i)) {
+            out = nullptr;
+            return true;
+        }
+        Handle* h = ToHandle(L, i);
+        if (!h) return false;
+        std::shared_ptr<void> owner = h->kind == Handle::Owned ? h->strong
+                                      : h->kind == Handle::WeakShared ? h->weak.lock()
+                                                                      : nullptr;
+        if (!owner) {
+            if (h->kind == Handle::WeakShared) throw ArgError{"object of type " + h->type->name + " is destroyed"};
+            return false;
+        }
+        void* p = h->type->CastTo(h->raw, &TypeOf<U>());
+        if (!p) return false;
+        out = std::shared_ptr<T>(owner, static_cast<U*>(p));
+        return true;
+    }
 };
 
 template <class T>

@@ -52,6 +52,9 @@ UIWidget* UIButton::targetWidget() const {
 }
 
 void UIButton::Awake() {
+    // The widget's own colour is the normal one, unless the template made
+    // the button disabled (then the widget already shows disabledColor).
+    if (state_ == State::Disabled) return;
     if (auto* t = targetWidget()) defaultColor = t->color;
 }
 
@@ -103,14 +106,17 @@ std::map<int, std::vector<Weak<UIToggle>>>& Groups() {
 }  // namespace
 
 void UIToggle::Register() {
-    if (registered_ || group == 0) return;
+    if (registered_ && registeredGroup_ == group) return;
+    Unregister();
+    if (group == 0) return;
     Groups()[group].push_back(Weak<UIToggle>(this));
     registered_ = true;
+    registeredGroup_ = group;
 }
 
 void UIToggle::Unregister() {
     if (!registered_) return;
-    auto& v = Groups()[group];
+    auto& v = Groups()[registeredGroup_];
     v.erase(std::remove_if(v.begin(), v.end(), [&](const Weak<UIToggle>& w) { return !w || w.get() == this; }),
             v.end());
     registered_ = false;
@@ -139,6 +145,8 @@ UIToggle* UIToggle::GetActiveToggle(int g) {
 }
 
 void UIToggle::Set(bool state, bool notify) {
+    // A group set by code after the toggle was enabled takes effect here.
+    if (isActiveAndEnabled()) Register();
     if (!state && !optionCanBeNone && group != 0 && value_ && GetActiveToggle(group) == this) {
         // The last one on in a group without "none" stays on.
         return;

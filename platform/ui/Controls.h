@@ -109,6 +109,7 @@ private:
     void Unregister();
     bool value_ = false;
     bool registered_ = false;
+    int registeredGroup_ = 0;
 };
 
 class UISlider : public Cloneable<UISlider> {

@@ -169,6 +169,8 @@ void RegisterToolkit() {
         tpl::Read(f, "hover", b.hover);
         tpl::Read(f, "pressed", b.pressed);
         tpl::Read(f, "disabledColor", b.disabledColor);
+        if (!f.contains("defaultColor"))
+            if (auto* w = b.gameObject()->GetComponent<UIWidget>()) b.defaultColor = w->color;
         bool en = true;
         tpl::Read(f, "isEnabled", en);
         if (!en) b.SetIsEnabled(false);

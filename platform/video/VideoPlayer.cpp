@@ -26,7 +26,12 @@ VideoPlayer::VideoPlayer() : player_(MakePlayer()) {}
 VideoPlayer::VideoPlayer(std::unique_ptr<IVideoPlayer> player)
     : player_(player ? std::move(player) : MakePlayer()) {}
 
-VideoPlayer::~VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() { bridge_.reset(); }
+
+void VideoPlayer::SetAudioOutput(AudioSource* source) {
+    bridge_.reset();
+    if (source) bridge_ = std::make_unique<VideoAudioBridge>(*player_, source);
+}
 
 void VideoPlayer::Start() {
     if (playOnAwake && !player_->url().empty() && !player_->isPlaying()) player_->Play();
@@ -34,9 +39,14 @@ void VideoPlayer::Start() {
 
 void VideoPlayer::Update() {
     auto& e = Engine::Get();
-    player_->Update(ignoreTimeScale ? e.unscaledDeltaTime() : e.deltaTime());
+    double dt = ignoreTimeScale ? e.unscaledDeltaTime() : e.deltaTime();
+    player_->Update(dt);
+    if (bridge_) bridge_->Sync(dt);
 }
 
-void VideoPlayer::OnDestroy() { player_->Stop(); }
+void VideoPlayer::OnDestroy() {
+    player_->Stop();
+    bridge_.reset();
+}
 
 }  // namespace zimbrel

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/Component.h"
+#include "platform/video/VideoAudioBridge.h"
 #include "platform/video/IVideoPlayer.h"
 
 namespace zimbrel {
@@ -26,6 +28,11 @@ public:
     const IVideoPlayer& player() const { return *player_; }
     IVideoPlayer* operator->() { return player_.get(); }
 
+    // Plays the video's sound through this source (usually one on the same
+    // object) in step with the pictures; null sends the sound nowhere.
+    void SetAudioOutput(AudioSource* source);
+    AudioSource* audioOutput() const { return bridge_ ? bridge_->output() : nullptr; }
+
     // Plays as soon as the component starts when a source is set.
     bool playOnAwake = false;
     // The clock follows unscaled time (a paused game keeps its lesson video running)
@@ -38,6 +45,7 @@ public:
 
 private:
     std::unique_ptr<IVideoPlayer> player_;
+    std::unique_ptr<VideoAudioBridge> bridge_;
 };
 
 }  // namespace zimbrel

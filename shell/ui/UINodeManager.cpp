@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Localization.h"
 #include "shell/ui/RefDic.h"
 
@@ -27,6 +28,10 @@ UINodeManager::UINodeManager(GameObject* root) {
     }
     SetTouchState(true);
     Localization::MarkNotLoaded();
+    // The chosen language lives in the preference "Language".
+    Localization::SetPreferenceAccess(
+        [](std::string_view key, std::string_view def) { return PlayerPrefs::GetString(key, def); },
+        [](std::string_view key, std::string_view value) { PlayerPrefs::SetString(key, value); });
     Localization::SetLoader([](std::string_view) -> std::optional<std::string> {
         std::filesystem::path p = Paths::Data() / "Localization.csv";
         std::error_code ec;

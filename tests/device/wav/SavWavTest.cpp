@@ -59,7 +59,18 @@ TEST_F(SavWavTest, SampleConversionTruncatesAndClamps) {
         int16_t out;
     } cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.5f, 16383}, {-0.00002f, 0}, {0.0f, 0},
                  {1.5f, 32767}, {-2.0f, -32767}, {NAN, 0}};
-    for (auto& c : cases) EXPECT_EQ(SavWav::ToPcm16(c.in), c.out) << c.in;
+    std::vector<float> clipData;
+    for (auto& c : cases) {
+        EXPECT_EQ(SavWav::ToPcm16(c.in), c.out) << c.in;
+        clipData.push_back(c.in);
+    }
+    // The block conversion follows the same rule, little-endian.
+    AudioClip clip("t", 1, 44100, clipData);
+    std::ostringstream out;
+    ASSERT_TRUE(SavWav::ConvertAndWrite(out, clip));
+    std::string bytes = out.str();
+    ASSERT_EQ(bytes.size(), clipData.size() * 2);
+    for (size_t i = 0; i < clipData.size(); ++i) EXPECT_EQ(S16(bytes, i * 2), cases[i].out) << cases[i].in;
 }
 
 TEST_F(SavWavTest, HeaderFields) {

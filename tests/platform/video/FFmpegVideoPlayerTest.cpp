@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -235,6 +236,25 @@ TEST_F(FFmpegPlayerTest, NotAVideoReportsAnError) {
     vp->player().Prepare();
     ASSERT_TRUE(PumpUntil([&] { return !error.empty(); }));
     EXPECT_FALSE(vp->player().isPrepared());
+}
+
+TEST_F(FFmpegPlayerTest, TruncatedFileEndsOrFailsWithoutHanging) {
+    // Both cuts lose the index at the end of the file: the player reports
+    // an error (or plays what it can and ends), and never waits for ever.
+    std::string path = MakeMp4({.frames = 30, .fps = 10});
+    auto size = std::filesystem::file_size(path);
+    for (double share : {0.3, 0.9}) {
+        std::filesystem::copy_file(path, path + ".cut", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(path + ".cut", uintmax_t(double(size) * share));
+        auto* vp = MakeComponent();
+        auto& p = vp->player();
+        int ended = 0, errors = 0;
+        p.loopPointReached.Add([&](IVideoPlayer&) { ++ended; });
+        p.errorReceived.Add([&](IVideoPlayer&, const std::string&) { ++errors; });
+        p.SetUrl(path + ".cut");
+        p.Play();
+        EXPECT_TRUE(PumpUntil([&] { return ended + errors > 0; }, 0.05)) << share;
+    }
 }
 
 TEST(FFmpegPlayerSource, AcceptsFilesAndHttpOnly) {

@@ -49,6 +49,7 @@ struct Writer {
 }  // namespace
 
 bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err) {
+    av_log_set_level(AV_LOG_ERROR);
     auto fail = [&](const char* m) {
         if (err) *err = m;
         return false;

@@ -34,7 +34,10 @@ float PeakNear(const std::vector<Peak>& peaks, float f, double cents) {
 
 bool Near(float a, float b, double cents) {
     if (!(a > 0) || !(b > 0)) return false;
-    return std::fabs(1200.0 * std::log2(static_cast<double>(a) / b)) <= cents;
+    // Cached ratio for the last tolerance asked (one or two are in use).
+    thread_local double lastCents = -1, ratio = 1;
+    if (cents != lastCents) lastCents = cents, ratio = std::exp2(cents / 1200.0);
+    return a <= b * ratio && b <= a * ratio;
 }
 
 Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before) {
@@ -123,26 +126,35 @@ Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const
 float EstimatePitch(const Spectrum& spec, const Config& cfg) {
     const float fmin = static_cast<float>(cfg.minFreq), fmax = static_cast<float>(cfg.maxFreq);
     const float nyq = 0.45f * static_cast<float>(spec.SampleRate());
-    auto peaks = spec.Peaks(fmin, std::min(nyq, fmax * 8), -45.0f, 40);
+    auto peaks = spec.Peaks(fmin, std::min(nyq, fmax * 8), -45.0f, 24);
     if (peaks.empty()) return 0;
-    constexpr double kTol = 35.0;  // cents, for harmonic matching
+    const double kRatio = std::exp2(35.0 / 1200.0);  // harmonic matching, 35 cents
+    // By frequency, for a binary search per harmonic.
+    std::vector<Peak> byFreq(peaks);
+    std::sort(byFreq.begin(), byFreq.end(), [](const Peak& l, const Peak& r) { return l.freq < r.freq; });
+    auto near = [&](float f) -> const Peak* {
+        auto it = std::lower_bound(byFreq.begin(), byFreq.end(), static_cast<float>(f / kRatio),
+                                   [](const Peak& p, float v) { return p.freq < v; });
+        const Peak* best = nullptr;
+        for (; it != byFreq.end() && it->freq <= f * kRatio; ++it)
+            if (!best || it->mag > best->mag) best = &*it;
+        return best;
+    };
+    static const double kWeight[9] = {0, 1.0, 0.7071, 0.5774, 0.5, 0.4472, 0.4082, 0.3780, 0.3536};
     float bestF = 0;
     double bestScore = 0;
-    auto score = [&](float f0) {
-        double s = 0;
-        for (int h = 1; h <= 8; ++h) {
-            float fh = f0 * static_cast<float>(h);
-            if (fh > nyq) break;
-            s += PeakNear(peaks, fh, kTol) / std::sqrt(static_cast<double>(h));
-        }
-        return s;
-    };
-    for (const auto& p : peaks) {
+    const size_t seeds = std::min<size_t>(peaks.size(), 8);
+    for (size_t i = 0; i < seeds; ++i) {
         for (int h = 1; h <= 4; ++h) {
-            float f0 = p.freq / static_cast<float>(h);
+            float f0 = peaks[i].freq / static_cast<float>(h);
             if (f0 < fmin || f0 > fmax) continue;
-            double s = score(f0);
-            if (s > bestScore * 1.0001) bestScore = s, bestF = f0;
+            double sc = 0;
+            for (int k = 1; k <= 8; ++k) {
+                float fk = f0 * static_cast<float>(k);
+                if (fk > nyq) break;
+                if (const Peak* p = near(fk)) sc += p->mag * kWeight[k];
+            }
+            if (sc > bestScore * 1.0001) bestScore = sc, bestF = f0;
         }
     }
     if (bestF <= 0) return 0;
@@ -151,9 +163,7 @@ float EstimatePitch(const Spectrum& spec, const Config& cfg) {
     for (int h = 1; h <= 4; ++h) {
         float target = bestF * static_cast<float>(h);
         if (target > nyq) break;
-        const Peak* best = nullptr;
-        for (const auto& p : peaks)
-            if (Near(p.freq, target, kTol) && (!best || p.mag > best->mag)) best = &p;
+        const Peak* best = near(target);
         if (!best) continue;
         double w = static_cast<double>(h) * best->mag;
         w *= w;

@@ -47,12 +47,18 @@ void Spectrum::Analyse(const float* x, int len) {
     float* in = plan_->in;
     double wsum = 0;
     if (len > 1) {
-        const double step = 2.0 * std::numbers::pi / static_cast<double>(len - 1);
-        for (int i = 0; i < len; ++i) {
-            double w = 0.5 - 0.5 * std::cos(step * i);
-            wsum += w;
-            in[i] = static_cast<float>(x[i] * w);
+        if (static_cast<int>(window_.size()) != len) {
+            // The window of the last length used (mostly the full frame).
+            window_.resize(static_cast<size_t>(len));
+            windowSum_ = 0;
+            const double step = 2.0 * std::numbers::pi / static_cast<double>(len - 1);
+            for (int i = 0; i < len; ++i) {
+                window_[static_cast<size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(step * i));
+                windowSum_ += window_[static_cast<size_t>(i)];
+            }
         }
+        wsum = windowSum_;
+        for (int i = 0; i < len; ++i) in[i] = x[i] * window_[static_cast<size_t>(i)];
     }
     std::fill(in + std::max(len, 0), in + nfft_, 0.0f);
     fftwf_execute(plan_->plan);

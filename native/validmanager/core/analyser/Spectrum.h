@@ -44,6 +44,8 @@ private:
     int nfft_;
     std::unique_ptr<Plan> plan_;
     std::vector<float> mag_;
+    std::vector<float> window_;
+    double windowSum_ = 0;
 };
 
 }  // namespace vm::analyser

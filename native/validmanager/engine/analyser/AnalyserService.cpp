@@ -42,6 +42,11 @@ void AnalyserService::StopLocked(std::unique_lock<std::mutex>& l) {
         else t.join();
     }
     l.lock();
+    // Releases the capture consumer now, so that a new start listens afresh.
+    std::shared_ptr<SampleSource> old = std::move(source_);
+    l.unlock();
+    old.reset();
+    l.lock();
 }
 
 void AnalyserService::Stop() {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/capture/CaptureHub.h"
+
 namespace vm::analyser {
 
 BufferSource::BufferSource(std::vector<float> samples, int rate, bool realtime, bool ready)
@@ -140,16 +142,73 @@ std::vector<float> ReadWavMono(const std::string& path, int rate, std::string* e
     return out;
 }
 
-std::unique_ptr<SampleSource> OpenSampleSource(int rate) {
-    const char* cap = std::getenv("VALIDMANAGER_CAPTURE");
-    const char* pace = std::getenv("VALIDMANAGER_CAPTURE_PACE");
-    const bool fast = pace && std::strcmp(pace, "fast") == 0;
-    if (cap && std::strncmp(cap, "file:", 5) == 0) {
-        std::string err;
-        auto pcm = ReadWavMono(cap + 5, rate, &err);
-        if (!pcm.empty()) return std::make_unique<BufferSource>(std::move(pcm), rate, !fast, true);
+namespace {
+
+// One consumer of the capture hub. When the hub's source has ended (a file)
+// the stream goes on as real-time silence, so windows still end.
+class HubSource : public SampleSource {
+public:
+    HubSource(capture::ConsumerPtr c, int rate) : c_(std::move(c)), rate_(rate) {}
+    ~HubSource() override {
+        capture::CaptureHub::Instance().Unsubscribe(c_);
+        capture::CaptureHub::Instance().Stop();
     }
-    // No device capture in this build of the family yet: real-time silence.
+    size_t WaitRead(float* out, size_t max, std::chrono::milliseconds timeout) override {
+        if (endNs_.load(std::memory_order_relaxed) == 0) {
+            size_t n = c_->WaitRead(out, max, timeout);
+            read_ += n;
+            if (n == 0 && c_->Finished()) MarkEnd();
+            return n;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            uint64_t avail = Delivered();
+            if (avail > read_) {
+                size_t n = static_cast<size_t>(std::min<uint64_t>(max, avail - read_));
+                std::fill(out, out + n, 0.0f);
+                read_ += n;
+                return n;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    uint64_t Delivered() const override {
+        uint64_t d = c_->Delivered();
+        int64_t end = endNs_.load(std::memory_order_acquire);
+        if (end != 0) {
+            auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            d = endDelivered_.load(std::memory_order_relaxed) +
+                static_cast<uint64_t>(std::max<double>(0.0, static_cast<double>(now - end) * 1e-9 * rate_));
+        }
+        return d;
+    }
+    bool Ready() const override { return capture::CaptureHub::Instance().Ready() || endNs_.load() != 0; }
+
+private:
+    void MarkEnd() {
+        endDelivered_.store(read_, std::memory_order_relaxed);
+        endNs_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+    }
+    capture::ConsumerPtr c_;
+    int rate_;
+    uint64_t read_ = 0;
+    std::atomic<uint64_t> endDelivered_{0};
+    std::atomic<int64_t> endNs_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<SampleSource> OpenSampleSource(int rate) {
+    // The hub reads VALIDMANAGER_CAPTURE (device or file:PATH) and its pace.
+    auto& hub = capture::CaptureHub::Instance();
+    auto consumer = hub.Subscribe(rate);
+    if (consumer && hub.Start()) return std::make_unique<HubSource>(std::move(consumer), rate);
+    if (consumer) {
+        hub.Stop();
+        hub.Unsubscribe(consumer);
+    }
+    // No capture: real-time silence, so the app's windows still end with misses.
     return std::make_unique<BufferSource>(std::vector<float>{}, rate, true, false);
 }
 

@@ -3,11 +3,11 @@
 // at the rate asked for, read from one thread. Delivered() is the stream's
 // "now" (samples made available so far): the app's calls are stamped with it.
 //
-// OpenSampleSource picks, from VALIDMANAGER_CAPTURE: "file:PATH" a WAV file
-// (paced in real time, or as fast as read with VALIDMANAGER_CAPTURE_PACE=fast;
-// silence follows its end), otherwise the capture device. Without a device
-// the source is silence in real time and not Ready(), so windows still end
-// and the app still gets its misses.
+// OpenSampleSource subscribes to the capture hub, which reads
+// VALIDMANAGER_CAPTURE (the device, or "file:PATH" for a WAV file) and
+// VALIDMANAGER_CAPTURE_PACE; real-time silence follows a file's end. Without
+// a device the source is silence in real time and not Ready(), so windows
+// still end and the app still gets its misses.
 #include <atomic>
 #include <chrono>
 #include <cstddef>

@@ -21,7 +21,10 @@
 //   vm::capture::CaptureHub::Instance().Stop();
 //
 // Start and Stop are counted: the source runs while at least one Start is not
-// matched by a Stop. Subscribe/Unsubscribe/Start/Stop may be called from any
+// matched by a Stop; match every Start with one Stop, even one that returned
+// false (a later Start then tries the source again). Under the fast pace a
+// file source waits while nobody is subscribed, so a consumer that subscribes
+// after Start still gets the file from its first sample. Subscribe/Unsubscribe/Start/Stop may be called from any
 // thread; each consumer's Read must be called from one thread only.
 // With no device (or a missing file) Start returns false, Ready() stays
 // false and consumers simply receive nothing; nothing throws.

@@ -1,0 +1,24 @@
+#include "platform/script/LuaBind.h"
+#include "shell/modules/UIBase.h"
+#include "shell/root/bindings/ScriptBindings.h"
+
+namespace zimbrel {
+
+// The screen bases; UIBaseModule and UIBaseWindow add nothing of their own.
+void BindUIBase(lua_State* L) {
+    lua::LuaClass<UIBase>(L, "UIBase")
+        .ReadOnly<GameObject*>("gameObject", Fn([](UIBase* b) { return b->gameObject(); }))
+        .Method("GetModuleID", &UIBase::GetModuleID)
+        .Method("GetUINode", Fn([](UIBase* b, std::string name) { return b->GetUINode(name); }))
+        .Method("GetUIRefdic", Fn([](UIBase* b, std::string name) { return b->GetUIRefdic(name); }))
+        .Method("SetModuleActive", &UIBase::SetModuleActive)
+        .Method("Unload", &UIBase::Unload)
+        .Method("LoadAssets", &UIBase::LoadAssets)
+        .Method("UnLoadAssets", &UIBase::UnLoadAssets)
+        .Method("DidfinishTransition", &UIBase::DidfinishTransition)
+        .Method("heldTextureCount", &UIBase::heldTextureCount);
+    lua::LuaClass<UIBaseModule>(L, "UIBaseModule").Base<UIBase>();
+    lua::LuaClass<UIBaseWindow>(L, "UIBaseWindow").Base<UIBase>();
+}
+
+}  // namespace zimbrel

@@ -1,0 +1,12 @@
+#include "platform/script/LuaBind.h"
+#include "shell/root/bindings/ScriptBindings.h"
+#include "shell/ui/UINode.h"
+
+namespace zimbrel {
+
+void BindUINode(lua_State* L) {
+    lua::LuaClass<UINode>(L, "UINode")
+        .ReadOnly<GameObject*>("gameObject", Fn([](UINode* n) { return n->gameObject(); }));
+}
+
+}  // namespace zimbrel

@@ -1,0 +1,52 @@
+#pragma once
+// Bindings of the native classes the scripts call: one file per class in this
+// folder (BindXxx.cpp defining `void BindXxx(lua_State*)`), all listed once
+// in ScriptBindings.cpp. The composition root calls RegisterScriptBindings()
+// once at start-up, before the script hand-off (LuaManager) runs.
+//
+// Adding a class: write BindFoo.cpp here with LuaClass<Foo> (see
+// platform/script/LuaBind.h), declare BindFoo below, add the line
+// `ScriptBinders::Add("Foo", BindFoo);` to RegisterScriptBindings, and add
+// the class's library to this folder's CMakeLists.txt. A base class is bound
+// before the classes derived from it (the list runs in order).
+#include <lua.hpp>
+
+#include <functional>
+
+namespace zimbrel {
+
+void RegisterScriptBindings();
+
+// Shell
+void BindGameObject(lua_State* L);
+void BindZimbrel(lua_State* L);
+void BindSceneJumpManager(lua_State* L);
+void BindZTimer(lua_State* L);
+void BindIDCreater(lua_State* L);
+void BindPathUtil(lua_State* L);
+void BindTool(lua_State* L);
+void BindZipHelper(lua_State* L);
+void BindConfig(lua_State* L);
+void BindConfigData(lua_State* L);
+void BindUserDataUk(lua_State* L);
+void BindLanguage(lua_State* L);
+void BindUINodeManager(lua_State* L);
+void BindRefDicObj(lua_State* L);
+void BindUINode(lua_State* L);
+void BindUIBase(lua_State* L);
+void BindUIBaseModuleLua(lua_State* L);
+// Device and audio bridge
+void BindAudioManager(lua_State* L);
+void BindJQZimbrelBLE(lua_State* L);
+void BindJQZimbrelRecord(lua_State* L);
+// Platform services
+void BindPlayerPrefs(lua_State* L);
+void BindTime(lua_State* L);
+
+// std::function from a lambda, for LuaClass::Method/Static.
+template <class F>
+auto Fn(F f) {
+    return std::function(std::move(f));
+}
+
+}  // namespace zimbrel
