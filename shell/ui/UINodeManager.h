@@ -103,8 +103,8 @@ public:
                                     std::function<void(float)> OnProcess,
                                     std::function<void(const std::string&)> OnError);
     // The path table's full name of a lesson video (type Movie) under the
-    // persistent folder; the resource manager installs it. By default
-    // "Video/<key>.mp4".
+    // persistent folder: the root's resource manager's answer, or
+    // "Video/<key>.mp4" without one. Tests may replace it.
     static std::function<std::string(const std::string& key)> MovieFullName;
 
     // The live texture player of a name, the media player (tests, diagnostics).

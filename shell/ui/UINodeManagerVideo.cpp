@@ -3,12 +3,15 @@
 #include <exception>
 
 #include "platform/core/Log.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Paths.h"
 #include "platform/video/MediaPlayer.h"
 #include "platform/video/VideoPlayer.h"
 #include "shell/config/Config.h"
 #include "shell/core/Console.h"
 #include "shell/core/ZTimer.h"
+#include "shell/resources/ResourceManager.h"
+#include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
 
@@ -42,6 +45,9 @@ GameObject* VideoParent(UINodeManager& m) {
 
 UINodeManager::DownloadTask UINodeManager::Download = &UINodeManager::DownloadUnavailable;
 std::function<std::string(const std::string&)> UINodeManager::MovieFullName = [](const std::string& key) {
+    auto* root = Zimbrel::GETINSTANCE;
+    if (root && root->resourcemanager)
+        return root->resourcemanager->GetResFullPath(ResHandle(key, int32_t(EResType::Movie)));
     return "Video/" + key + ".mp4";
 };
 
@@ -114,6 +120,7 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
     texture->name = name;
     auto obj = GameObject::Create(name, VideoParent(*this));
     auto* vp = obj->AddComponent<VideoPlayer>();
+    vp->SetAudioOutput(obj->AddComponent<AudioSource>());
     IVideoPlayer& p = vp->player();
     p.loopPointReached.Add([this](IVideoPlayer& pl) { OnFinishPlay(pl); });
     allPlayersCallBack[vp] = std::move(OnFinish);
@@ -184,6 +191,7 @@ void UINodeManager::PlayVideoOnUITexture(const std::string& videoName, UITexture
     if (!avVideoTex || !avMediaPlayer) {
         auto obj = GameObject::Create("AVMediaPlayer", VideoParent(*this));
         auto* mp = obj->AddComponent<MediaPlayer>();
+        mp->SetAudioOutput(obj->AddComponent<AudioSource>());
         auto* binder = obj->AddComponent<MediaUITextureBinder>();
         binder->mediaPlayer.Reset(mp);
         mp->events.Add([this](MediaPlayer& m, MediaPlayerEvent e, int code) { OnAvMediaCallBack(m, e, code); });
