@@ -41,6 +41,15 @@ GameObject* VideoParent(UINodeManager& m) {
     Transform* t = m.StaticUIParent();
     return t ? t->gameObject() : nullptr;
 }
+
+// A player object under the persistent parent; at the scene root, kept
+// across scenes like that parent, when there is none.
+std::shared_ptr<GameObject> MakePlayerObject(UINodeManager& m, const std::string& name) {
+    GameObject* parent = VideoParent(m);
+    auto obj = GameObject::Create(name, parent);
+    if (!parent) obj->dontDestroyOnLoad = true;
+    return obj;
+}
 }  // namespace
 
 UINodeManager::DownloadTask UINodeManager::Download = &UINodeManager::DownloadUnavailable;
@@ -118,7 +127,7 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
 
     auto texture = std::make_shared<Texture2D>(kVideoTextureSide, kVideoTextureSide);
     texture->name = name;
-    auto obj = GameObject::Create(name, VideoParent(*this));
+    auto obj = MakePlayerObject(*this, name);
     auto* vp = obj->AddComponent<VideoPlayer>();
     vp->SetAudioOutput(obj->AddComponent<AudioSource>());
     IVideoPlayer& p = vp->player();
@@ -189,7 +198,7 @@ void UINodeManager::PlayVideoOnUITexture(const std::string& videoName, UITexture
     avOnClose = std::move(OnClose);
     isMesiaPlayer = true;
     if (!avVideoTex || !avMediaPlayer) {
-        auto obj = GameObject::Create("AVMediaPlayer", VideoParent(*this));
+        auto obj = MakePlayerObject(*this, "AVMediaPlayer");
         auto* mp = obj->AddComponent<MediaPlayer>();
         mp->SetAudioOutput(obj->AddComponent<AudioSource>());
         auto* binder = obj->AddComponent<MediaUITextureBinder>();
