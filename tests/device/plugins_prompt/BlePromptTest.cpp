@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device/plugins/JQZimbrelBLE.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Localization.h"
 #include "shell/prompt/PromptManager.h"
@@ -39,6 +40,18 @@ TEST_F(BlePromptTest, TheDisconnectionPromptIsAOneButtonBoxWithLocalisedTexts) {
 
     InstallBlePrompt(nullptr);
     EXPECT_FALSE(JQZimbrelBLE::showPrompt);
+}
+
+TEST_F(BlePromptTest, AHookThatOutlivesItsPromptManagerOnlyLogs) {
+    test::PromptWorld world;
+    auto pm = std::make_unique<PromptManager>(world.modules.get());
+    InstallBlePrompt(pm.get());
+    pm.reset();
+    LogCapture log;
+    int confirmed = 0;
+    JQZimbrelBLE::showPrompt("key126", "key127", [&] { ++confirmed; });
+    EXPECT_TRUE(log.Contains("the prompt window is gone"));
+    EXPECT_EQ(confirmed, 0);
 }
 
 }  // namespace
