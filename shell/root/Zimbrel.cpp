@@ -155,6 +155,9 @@ void Zimbrel::StartUp() {
         if (!camera->gameObject()->GetComponent<AudioListener>()) camera->gameObject()->AddComponent<AudioListener>();
     owned_->audio = std::make_unique<AudioManager>();
     audiomanager = owned_->audio.get();
+    WindowPrompt::playSound = [](const std::string& name) {
+        if (auto* root = GETINSTANCE; root && root->audiomanager) root->audiomanager->PlaySound(name);
+    };
     owned_->plugins = std::make_unique<PluginManager>();
     pluginmanager = owned_->plugins.get();
     InstallBlePrompt(promptmanager);

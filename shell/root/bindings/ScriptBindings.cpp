@@ -18,11 +18,13 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("ConfigData", BindConfigData);
     ScriptBinders::Add("UserDataUk", BindUserDataUk);
     ScriptBinders::Add("Language", BindLanguage);
+    ScriptBinders::Add("VideoPlayers", BindVideoPlayers);
     ScriptBinders::Add("UINodeManager", BindUINodeManager);
     ScriptBinders::Add("UINode", BindUINode);
     ScriptBinders::Add("RefDicObj", BindRefDicObj);
     ScriptBinders::Add("UIBase", BindUIBase);
     ScriptBinders::Add("UIBaseModuleLua", BindUIBaseModuleLua);
+    ScriptBinders::Add("PromptManager", BindPromptManager);
     ScriptBinders::Add("AudioManager", BindAudioManager);
     ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
     ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);

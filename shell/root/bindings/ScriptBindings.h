@@ -35,6 +35,8 @@ void BindRefDicObj(lua_State* L);
 void BindUINode(lua_State* L);
 void BindUIBase(lua_State* L);
 void BindUIBaseModuleLua(lua_State* L);
+void BindVideoPlayers(lua_State* L);
+void BindPromptManager(lua_State* L);
 // Device and audio bridge
 void BindAudioManager(lua_State* L);
 void BindJQZimbrelBLE(lua_State* L);
