@@ -9,6 +9,9 @@
 #include "platform/script/LuaBind.h"
 #include "platform/zip/Zip.h"
 #include "shell/config/Config.h"
+#include "shell/modules/UIBase.h"
+#include "shell/modules/UIData.h"
+#include "shell/modules/UIDataFactory.h"
 #include "shell/root/LuaConst.h"
 #include "shell/root/LuaCoroutine.h"
 #include "shell/root/LuaLooper.h"
@@ -363,6 +366,58 @@ TEST_F(HandOffTest, PackageScriptsStartTheSceneJumperAndStepItEveryFrame) {
     EXPECT_EQ(jumper.CurrentScene, ESceneType::Loading);
     EXPECT_TRUE(enteredLoading);
     for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(HandOffTest, PackageScriptsRegisterTheScriptScreens) {
+    Settings::Clear(LuaConst::passwordSetting);
+    std::filesystem::copy_file(LuaManager::BuiltArchivePath(), LuaConst::archivePath());
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.at(2), "UI_Login");
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.at(4), "UI_Main");
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.count(5), 0u);  // a native screen
+    EXPECT_TRUE(bool(UIDataLua::LuaModuleInit));
+    auto record = UIDataFactory::GetUIData(2);
+    ASSERT_NE(std::dynamic_pointer_cast<UIDataLua>(record), nullptr);
+
+    // The hook setter gives a script screen its three hooks.
+    auto go = GameObject::Create("screen");
+    auto* screen = go->AddComponent<UIBaseModuleLua>();
+    screen->ModuleID = 2;
+    UIDataLua::LuaModuleInit(static_cast<UIDataLua*>(record.get()), screen);
+    EXPECT_TRUE(bool(screen->OnLoadModule));
+    EXPECT_TRUE(bool(screen->OnUnloadModule));
+    EXPECT_TRUE(bool(screen->OnDisfinishTrans));
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+}
+
+TEST_F(HandOffTest, RecordsArriveAsTheirOwnClass) {
+    Archive({{"Main.lua", R"lua(
+        function Main()
+            local r = UIDataFactory.GetUIData(EModuleLayerUk.ranking)
+            r.isSongRank = true
+            r.songid = "s1"
+            r:AddData("count", 3)
+            r:AddData("name", "ann")
+            kept = r
+            result = tostring(r):sub(1, 19) .. " " .. r.ModuleID .. " " .. r:GetData("count") .. r:GetData("name")
+            local own = ModuleDataUkGameEnd()
+            own.StarCount = 2
+            ownId = own:moduleID()
+        end)lua"}});
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(Eval("result = result"), "ModuleDataUkRanking 16 3ann");
+    EXPECT_EQ(Eval("result = ownId"), "6");
 }
 
 }  // namespace
