@@ -7,6 +7,7 @@ namespace zimbrel {
 void RegisterScriptBindings() {
     // Bases first: a derived class inherits only what is bound before it.
     ScriptBinders::Add("GameObject", BindGameObject);
+    ScriptBinders::Add("ContentRecords", BindContentRecords);
     ScriptBinders::Add("Zimbrel", BindZimbrel);
     ScriptBinders::Add("SceneJumpManager", BindSceneJumpManager);
     ScriptBinders::Add("ZTimer", BindZTimer);

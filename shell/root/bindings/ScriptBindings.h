@@ -36,6 +36,7 @@ void BindRefDicObj(lua_State* L);
 void BindUINode(lua_State* L);
 void BindUIBase(lua_State* L);
 void BindUIBaseModuleLua(lua_State* L);
+void BindContentRecords(lua_State* L);
 void BindModuleTypes(lua_State* L);
 void BindUIData(lua_State* L);
 void BindModuleRecords(lua_State* L);

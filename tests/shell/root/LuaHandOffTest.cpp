@@ -422,3 +422,27 @@ TEST_F(HandOffTest, RecordsArriveAsTheirOwnClass) {
 
 }  // namespace
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(HandOffTest, ContentRecordsOfferTheirFieldsByName) {
+    Archive({{"Main.lua", R"lua(
+        function Main()
+            local b = beat()
+            b.index = 3
+            b.length = 0.5
+            local c = chorddata()
+            c.chordType = "Am"
+            b.chord = c
+            local m = measureData()
+            m.beats = { b }
+            first = m.beats[1].chord.chordType .. " " .. m.beats[1].index .. " " .. m.beats[1].length
+        end)lua"}});
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(Eval("result = first"), "Am 3 0.5");
+}
+
+}  // namespace
+}  // namespace zimbrel
