@@ -7,6 +7,7 @@ namespace zimbrel {
 void RegisterScriptBindings() {
     // Bases first: a derived class inherits only what is bound before it.
     ScriptBinders::Add("GameObject", BindGameObject);
+    ScriptBinders::Add("Math", BindMath);
     ScriptBinders::Add("ContentRecords", BindContentRecords);
     ScriptBinders::Add("Zimbrel", BindZimbrel);
     ScriptBinders::Add("SceneJumpManager", BindSceneJumpManager);
@@ -36,6 +37,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("ResultInfo", BindResultInfo);
     ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
     ScriptBinders::Add("PluginManager", BindPluginManager);
+    ScriptBinders::Add("PlayMusic", BindPlayMusic);
     ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
     ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
     ScriptBinders::Add("Debug", BindDebug);

@@ -53,7 +53,10 @@ void BindPluginManager(lua_State* L);
 // Web service client
 void BindJQZimbrelServer(lua_State* L);
 void BindJQZimbrelShareSDK(lua_State* L);
+// Play modes
+void BindPlayMusic(lua_State* L);
 // Platform services
+void BindMath(lua_State* L);
 void BindDebug(lua_State* L);
 void BindFile(lua_State* L);
 void BindPlayerPrefs(lua_State* L);
