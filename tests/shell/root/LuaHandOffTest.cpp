@@ -446,3 +446,33 @@ TEST_F(HandOffTest, ContentRecordsOfferTheirFieldsByName) {
 
 }  // namespace
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(HandOffTest, EveryBinderRunsCleanly) {
+    RegisterScriptBindings();
+    LogCapture log;
+    LuaState state;
+    ScriptBinders::BindAll(state.L());
+    EXPECT_EQ(lua_gettop(state.L()), 0);
+    for (const char* global :
+         {"GameObject", "Zimbrel", "SceneJumpManager", "ESceneType", "ZTimer", "IDCreater", "PathUtil", "Tool",
+          "ZipHelper", "Config", "ConfigData", "UserDataUk", "EGuideProcess", "UINodeManager", "RefDicObj",
+          "UIBase", "UIBaseModule", "UIBaseWindow", "UIBaseModuleLua", "UIData", "UIDataLua", "UIDataFactory",
+          "ModuleManager", "EModuleLayerUk", "EModuleType", "EModuleTransitionType", "ResourceManager",
+          "ResHandle", "EResType", "EFileType", "EResHandleState", "AudioManager", "JQZimbrelBLE",
+          "JQZimbrelRecord", "JQZimbrelAudio", "ResultInfo", "PluginManager", "JQZimbrelServer",
+          "JQZimbrelShareSDK", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
+          "libSongData", "ModuleDataUkRanking", "PlayerPrefs", "Time", "Debug", "File"}) {
+        lua_getglobal(state.L(), global);
+        EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
+        lua_pop(state.L(), 1);
+    }
+    for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    EXPECT_TRUE(state.DoString("assert(EModuleLayerUk.gameStrike == 31 and EResType.Atlas == 13)"));
+    EXPECT_TRUE(state.DoString("assert(math.abs(FreqUtil.getFreqWith(0, 0, 1, true) - 440) < 1)"));
+}
+
+}  // namespace
+}  // namespace zimbrel
