@@ -4,7 +4,7 @@
 
 namespace zimbrel {
 
-// The web client's process-wide settings; its requests come with the web client.
+// The web client's process-wide settings and the requests bound so far.
 void BindJQZimbrelServer(lua_State* L) {
     using W = JQZimbrelServer;
     lua::LuaClass<W>(L, "JQZimbrelServer")
@@ -14,7 +14,10 @@ void BindJQZimbrelServer(lua_State* L) {
         .StaticProperty("coverUrl", &W::coverUrl)
         .StaticProperty("uploadUrl", &W::uploadUrl)
         .StaticProperty("header", &W::header)
-        .StaticProperty("islogin", &W::islogin);
+        .StaticProperty("islogin", &W::islogin)
+        .StaticProperty("loginCallBack", &W::loginCallBack)
+        .Method("LoginToken", &W::LoginToken)
+        .Method("UserSysnData", &W::UserSysnData);
 }
 
 }  // namespace zimbrel

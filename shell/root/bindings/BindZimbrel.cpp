@@ -2,6 +2,7 @@
 #include "device/plugins/PluginManager.h"
 #include "platform/script/LuaBind.h"
 #include "shell/modules/ModuleManager.h"
+#include "shell/prompt/PromptManager.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/SceneJumpManager.h"
 #include "shell/root/Zimbrel.h"
@@ -26,8 +27,15 @@ void BindZimbrel(lua_State* L) {
         .Property("scenemanager", &Zimbrel::scenemanager)
         .Property("resourcemanager", &Zimbrel::resourcemanager)
         .Property("audiomanager", &Zimbrel::audiomanager)
+        .Property("promptmanager", &Zimbrel::promptmanager)
         .Property("uinodemanager", &Zimbrel::uinodemanager)
-        .Property("pluginmanager", &Zimbrel::pluginmanager);
+        .Property("pluginmanager", &Zimbrel::pluginmanager)
+        .Method("OnGameStartLua", &Zimbrel::OnGameStartLua)
+        .Method("OnGameStart", &Zimbrel::OnGameStart)
+        .Method("OnEnterMain", &Zimbrel::OnEnterMain)
+        .Static("OnClickGuestLogin", &Zimbrel::OnClickGuestLogin)
+        .Method("OnEnterGamePlay", &Zimbrel::OnEnterGamePlay)
+        .Method("msgGetCodeFromSDK", &Zimbrel::msgGetCodeFromSDK);
 }
 
 }  // namespace zimbrel

@@ -31,6 +31,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("UIDataFactory", BindUIDataFactory);
     ScriptBinders::Add("ModuleManager", BindModuleManager);
     ScriptBinders::Add("Resources", BindResources);
+    ScriptBinders::Add("PromptManager", BindPromptManager);
     ScriptBinders::Add("AudioManager", BindAudioManager);
     ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
     ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);

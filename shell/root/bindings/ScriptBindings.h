@@ -43,6 +43,7 @@ void BindModuleRecords(lua_State* L);
 void BindUIDataFactory(lua_State* L);
 void BindModuleManager(lua_State* L);
 void BindResources(lua_State* L);
+void BindPromptManager(lua_State* L);
 // Device and audio bridge
 void BindAudioManager(lua_State* L);
 void BindJQZimbrelBLE(lua_State* L);
