@@ -1,5 +1,6 @@
 #include "platform/script/LuaBind.h"
 #include "shell/modules/ModuleDataGameStrikeUk.h"
+#include "shell/modules/ModuleDataUkLoading.h"
 #include "shell/modules/ModuleRecords.h"
 #include "shell/root/bindings/ScriptBindings.h"
 
@@ -18,6 +19,21 @@ lua::LuaClass<R> Record(lua_State* L, const char* name) {
 
 // The screen input records the scripts make or fill (one header, one file).
 void BindModuleRecords(lua_State* L) {
+    using D = ModuleDataUkLoading;
+    Record<D>(L, "ModuleDataUkLoading")
+        .Property("loginLoading", &D::loginLoading)
+        .Property("downloadRes", &D::downloadRes)
+        .Property("downCourseData", &D::downCourseData)
+        .Property("downVideo", &D::downVideo)
+        .Property("downLoadID", &D::downLoadID)
+        .Property("doadLoadID2", &D::doadLoadID2)
+        .Property("loadList", &D::loadList)
+        .Property("SPEEDConvert", &D::SPEEDConvert)
+        .Property("moduleToLoad", &D::moduleToLoad)
+        .Property("CallBack", &D::CallBack)
+        // BGMConvert holds (key, MP3 handle) pairs, converted in the order added.
+        .Method("AddBGMConvert", Fn([](D* d, int32_t key, ResHandlePtr mp3) { d->BGMConvert.emplace_back(key, mp3); }))
+        .ReadOnly<int32_t>("BGMConvertCount", Fn([](D* d) { return int32_t(d->BGMConvert.size()); }));
     Record<ModuleDataUkLogin>(L, "ModuleDataUkLogin");
     Record<ModuleDataUkBluetooth>(L, "ModuleDataUkBluetooth");
     Record<ModuleDataUkMain>(L, "ModuleDataUkMain");

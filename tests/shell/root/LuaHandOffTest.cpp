@@ -410,6 +410,12 @@ TEST_F(HandOffTest, RecordsArriveAsTheirOwnClass) {
             r:AddData("name", "ann")
             kept = r
             result = tostring(r):sub(1, 19) .. " " .. r.ModuleID .. " " .. r:GetData("count") .. r:GetData("name")
+            local load = ModuleDataUkLoading()
+            load.loadList = { ResHandle("BackgroundLogin", EResType.Texture2D) }
+            load:AddBGMConvert(1, ResHandle("song", EResType.BGM))
+            load.moduleToLoad = r
+            loadOk = #load.loadList == 1 and load.loadList[1].Name == "BackgroundLogin"
+                and load.BGMConvertCount == 1 and load.moduleToLoad.ModuleID == 16
             local own = ModuleDataUkGameEnd()
             own.StarCount = 2
             ownId = own:moduleID()
@@ -418,6 +424,7 @@ TEST_F(HandOffTest, RecordsArriveAsTheirOwnClass) {
     ASSERT_TRUE(Start().started());
     EXPECT_EQ(Eval("result = result"), "ModuleDataUkRanking 16 3ann");
     EXPECT_EQ(Eval("result = ownId"), "6");
+    EXPECT_EQ(Eval("result = tostring(loadOk)"), "true");
 }
 
 }  // namespace
