@@ -43,6 +43,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
+    ScriptBinders::Add("Json", BindJson);
     ScriptBinders::Add("PlayerPrefs", BindPlayerPrefs);
     ScriptBinders::Add("Time", BindTime);
 }

@@ -60,6 +60,7 @@ void BindPlayMusic(lua_State* L);
 void BindMath(lua_State* L);
 void BindDebug(lua_State* L);
 void BindFile(lua_State* L);
+void BindJson(lua_State* L);
 void BindPlayerPrefs(lua_State* L);
 void BindTime(lua_State* L);
 

@@ -479,6 +479,15 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
     for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
     EXPECT_TRUE(state.DoString("assert(EModuleLayerUk.gameStrike == 31 and EResType.Atlas == 13)"));
     EXPECT_TRUE(state.DoString("assert(math.abs(FreqUtil.getFreqWith(0, 0, 1, true) - 440) < 1)"));
+    EXPECT_TRUE(state.DoString(R"lua(
+        local v = Json.Decode('{"a":[1,2.5,"x",true,null],"b":{"c":-3}}')
+        assert(v.a[1] == 1 and v.a[2] == 2.5 and v.a[3] == "x" and v.a[4] == true and v.b.c == -3)
+        assert(Json.Encode({ b = { 1, 2 }, a = "t", [3] = false }) == '{"3":false,"a":"t","b":[1,2]}')
+        local bad, err = Json.Decode("{oops")
+        assert(bad == nil and err ~= nil)
+        local t = {}; t.self = t
+        assert(not pcall(Json.Encode, t))
+    )lua"));
 }
 
 }  // namespace
