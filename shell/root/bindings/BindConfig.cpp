@@ -9,6 +9,7 @@ void BindConfig(lua_State* L) {
     lua::LuaClass<Config>(L, "Config")
         .Static("Instance", Fn([] { return Config::Instance(); }))
         .Static("Init", Fn([](S text) { Config::Init(text); }))
+        .Static("LoadChordData", &Config::LoadChordData)
         .Property("screenWidth", &Config::screenWidth)
         .Property("screentHeight", &Config::screentHeight)
         .Property("maxLoadFileNum", &Config::maxLoadFileNum)
