@@ -1,6 +1,7 @@
 #include "engine/capture/CaptureHub.h"
 
 #include <SDL2/SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -259,7 +260,12 @@ private:
         self->Deliver(reinterpret_cast<const float*>(stream), size_t(len) / sizeof(float), false);
     }
 
+    // The sound library writes its own diagnostics to standard error when no
+    // card is there; the failure itself is reported through our log.
+    static void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
     bool StartDevice(const CaptureConfig& cfg) {
+        snd_lib_error_set_handler(&CaptureHubImpl::QuietAlsa);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             LogError(std::string("[error] capture: no audio subsystem: ") + SDL_GetError());
             return false;
