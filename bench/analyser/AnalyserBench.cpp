@@ -71,39 +71,39 @@ const Set& TestSet() {
         const auto& chords = cs::Chords();
         for (const auto& e : chords) {
             for (int v = 0; v < 40; ++v) {
-                cs::ClipSpec spec;
-                spec.expected = spec.played = e.name;
-                spec.down = v % 2 == 0;
-                spec.previousChord = v % 4 >= 2;
-                spec.noiseDb = -50 + (v % 5) * 4;
-                spec.seed = ++seed;
-                s.right.push_back(cs::RenderClip(kRate, spec));
+                cs::ClipSpec clip;
+                clip.expected = clip.played = e.name;
+                clip.down = v % 2 == 0;
+                clip.previousChord = v % 4 >= 2;
+                clip.noiseDb = -50 + (v % 5) * 4;
+                clip.seed = ++seed;
+                s.right.push_back(cs::RenderClip(kRate, clip));
                 s.rightExp.push_back(e.name);
             }
             for (const auto& p : chords) {
                 if (p.name == e.name) continue;
                 for (int v = 0; v < 3; ++v) {
-                    cs::ClipSpec spec;
-                    spec.expected = e.name;
-                    spec.played = p.name;
-                    spec.down = v % 2 == 0;
-                    spec.previousChord = v == 2;
-                    spec.noiseDb = -50 + v * 5;
-                    spec.seed = ++seed;
-                    s.wrong.push_back(cs::RenderClip(kRate, spec));
+                    cs::ClipSpec clip;
+                    clip.expected = e.name;
+                    clip.played = p.name;
+                    clip.down = v % 2 == 0;
+                    clip.previousChord = v == 2;
+                    clip.noiseDb = -50 + v * 5;
+                    clip.seed = ++seed;
+                    s.wrong.push_back(cs::RenderClip(kRate, clip));
                     s.wrongExp.push_back(e.name);
                 }
             }
             // The chord before is not damped and rings into the strum.
             for (int v = 0; v < 10; ++v) {
-                cs::ClipSpec spec;
-                spec.expected = e.name;
-                spec.played = v < 5 ? e.name : chords[static_cast<size_t>(v * 7 + 3) % chords.size()].name;
-                if (spec.played == e.name && v >= 5) continue;
-                spec.previousChord = spec.previousRings = true;
-                spec.down = v % 2 == 0;
-                spec.seed = ++seed;
-                (v < 5 ? s.ringRight : s.ringWrong).push_back(cs::RenderClip(kRate, spec));
+                cs::ClipSpec clip;
+                clip.expected = e.name;
+                clip.played = v < 5 ? e.name : chords[static_cast<size_t>(v * 7 + 3) % chords.size()].name;
+                if (clip.played == e.name && v >= 5) continue;
+                clip.previousChord = clip.previousRings = true;
+                clip.down = v % 2 == 0;
+                clip.seed = ++seed;
+                (v < 5 ? s.ringRight : s.ringWrong).push_back(cs::RenderClip(kRate, clip));
                 (v < 5 ? s.ringRightExp : s.ringWrongExp).push_back(e.name);
             }
             cs::ClipSpec none;
@@ -119,14 +119,14 @@ const Set& TestSet() {
                                   {"Dm", "F"}, {"Em", "G"}, {"G", "Em"}};
         for (auto& pr : pairs)
             for (int v = 0; v < 25; ++v) {
-                cs::ClipSpec spec;
-                spec.expected = pr[0];
-                spec.played = pr[1];
-                spec.down = v % 2 == 0;
-                spec.previousChord = v % 3 == 0;
-                spec.noiseDb = -50 + (v % 5) * 4;
-                spec.seed = ++seed;
-                s.close.push_back(cs::RenderClip(kRate, spec));
+                cs::ClipSpec clip;
+                clip.expected = pr[0];
+                clip.played = pr[1];
+                clip.down = v % 2 == 0;
+                clip.previousChord = v % 3 == 0;
+                clip.noiseDb = -50 + (v % 5) * 4;
+                clip.seed = ++seed;
+                s.close.push_back(cs::RenderClip(kRate, clip));
                 s.closeExp.push_back(pr[0]);
             }
         for (auto* v : {&s.right, &s.wrong, &s.close, &s.backingOnly, &s.ringRight, &s.ringWrong})
@@ -225,14 +225,14 @@ void Report(benchmark::State& state, std::vector<double> err) {
 // Median cents over hops 0.1 s .. 0.9 s of every clip.
 void BM_PitchOurs(benchmark::State& state) {
     va::Config cfg = va::Config::Parse("", 1);
-    va::Spectrum spec(kRate, kFrame);
+    va::Spectrum clip(kRate, kFrame);
     std::vector<double> err;
     for (auto _ : state) {
         err.clear();
         for (const auto& n : Notes())
             for (size_t end = kFrame; end + 128 <= n.pcm.size(); end += 128) {
-                spec.Analyse(n.pcm.data() + end - kFrame, kFrame);
-                err.push_back(Cents(va::EstimatePitch(spec, cfg), n.freq));
+                clip.Analyse(n.pcm.data() + end - kFrame, kFrame);
+                err.push_back(Cents(va::EstimatePitch(clip, cfg), n.freq));
             }
     }
     Report(state, err);

@@ -19,10 +19,10 @@ namespace {
 
 class FFmpegPlayerTest : public test::EngineTest {
 protected:
-    std::string MakeMp4(const test::Mp4Spec& spec, const std::string& name = "clip.mp4") {
+    std::string MakeMp4(const test::Mp4Spec& media, const std::string& name = "clip.mp4") {
         std::string path = (dir_ / name).string();
         std::string err;
-        EXPECT_TRUE(test::WriteTestMp4(path, spec, &err)) << err;
+        EXPECT_TRUE(test::WriteTestMp4(path, media, &err)) << err;
         return path;
     }
 

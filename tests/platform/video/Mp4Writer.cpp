@@ -48,7 +48,7 @@ struct Writer {
 
 }  // namespace
 
-bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err) {
+bool WriteTestMp4(const std::string& path, const Mp4Spec& media, std::string* err) {
     av_log_set_level(AV_LOG_ERROR);
     auto fail = [&](const char* m) {
         if (err) *err = m;
@@ -60,12 +60,12 @@ bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err
     if (!vc) return fail("no mpeg4 encoder");
     w.vs = avformat_new_stream(w.oc, nullptr);
     w.venc = avcodec_alloc_context3(vc);
-    w.venc->width = spec.width;
-    w.venc->height = spec.height;
-    w.venc->time_base = AVRational{1, spec.fps};
-    w.venc->framerate = AVRational{spec.fps, 1};
+    w.venc->width = media.width;
+    w.venc->height = media.height;
+    w.venc->time_base = AVRational{1, media.fps};
+    w.venc->framerate = AVRational{media.fps, 1};
     w.venc->pix_fmt = AV_PIX_FMT_YUV420P;
-    w.venc->gop_size = spec.gop;
+    w.venc->gop_size = media.gop;
     w.venc->max_b_frames = 0;
     w.venc->bit_rate = 400000;
     if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -73,7 +73,7 @@ bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err
     avcodec_parameters_from_context(w.vs->codecpar, w.venc);
     w.vs->time_base = w.venc->time_base;
 
-    if (spec.audio) {
+    if (media.audio) {
         const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!ac) return fail("no aac encoder");
         w.as = avformat_new_stream(w.oc, nullptr);
@@ -93,8 +93,8 @@ bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err
 
     AVFrame* f = av_frame_alloc();
     f->format = AV_PIX_FMT_YUV420P;
-    f->width = spec.width;
-    f->height = spec.height;
+    f->width = media.width;
+    f->height = media.height;
     av_frame_get_buffer(f, 0);
     AVFrame* a = nullptr;
     int64_t audioDone = 0;
@@ -107,16 +107,16 @@ bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err
         av_frame_get_buffer(a, 0);
     }
     bool ok = true;
-    for (int i = 0; i < spec.frames && ok; ++i) {
+    for (int i = 0; i < media.frames && ok; ++i) {
         av_frame_make_writable(f);
-        for (int y = 0; y < spec.height; ++y)
-            std::fill_n(f->data[0] + y * f->linesize[0], spec.width, uint8_t(LumaOf(i, spec.frames)));
+        for (int y = 0; y < media.height; ++y)
+            std::fill_n(f->data[0] + y * f->linesize[0], media.width, uint8_t(LumaOf(i, media.frames)));
         for (int p = 1; p < 3; ++p)
-            for (int y = 0; y < spec.height / 2; ++y) std::fill_n(f->data[p] + y * f->linesize[p], spec.width / 2, 128);
+            for (int y = 0; y < media.height / 2; ++y) std::fill_n(f->data[p] + y * f->linesize[p], media.width / 2, 128);
         f->pts = i;
         ok = w.Send(w.venc, w.vs, f);
         // Sound up to the end of this video frame.
-        int64_t until = int64_t(i + 1) * 44100 / spec.fps;
+        int64_t until = int64_t(i + 1) * 44100 / media.fps;
         while (ok && a && audioDone < until) {
             av_frame_make_writable(a);
             for (int s = 0; s < a->nb_samples; ++s) {

@@ -19,6 +19,6 @@ int LumaOf(int i, int frames);
 int GreyOf(int i, int frames);
 
 // False (with a message in err) when the file could not be written.
-bool WriteTestMp4(const std::string& path, const Mp4Spec& spec, std::string* err);
+bool WriteTestMp4(const std::string& path, const Mp4Spec& media, std::string* err);
 
 }  // namespace zimbrel::test

@@ -40,11 +40,11 @@ bool Near(float a, float b, double cents) {
     return a <= b * ratio && b <= a * ratio;
 }
 
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before,
+Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, const Spectrum* before,
                 const Spectrum* earlier) {
     Judgement j;
     const double tol = cfg.Tolerance();
-    auto peaks = spec.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
+    auto peaks = spectrum.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
     // What the onset brought: partials that rose over the sound before it.
     // A wrong tone must be clearly new (a backing track or a chord still
     // ringing is not the learner's mistake); a heard note only has to have
@@ -134,10 +134,10 @@ Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const
     return j;
 }
 
-float EstimatePitch(const Spectrum& spec, const Config& cfg) {
+float EstimatePitch(const Spectrum& spectrum, const Config& cfg) {
     const float fmin = static_cast<float>(cfg.minFreq), fmax = static_cast<float>(cfg.maxFreq);
-    const float nyq = 0.45f * static_cast<float>(spec.SampleRate());
-    auto peaks = spec.Peaks(fmin, std::min(nyq, fmax * 8), -45.0f, 24);
+    const float nyq = 0.45f * static_cast<float>(spectrum.SampleRate());
+    auto peaks = spectrum.Peaks(fmin, std::min(nyq, fmax * 8), -45.0f, 24);
     if (peaks.empty()) return 0;
     const double kRatio = std::exp2(35.0 / 1200.0);  // harmonic matching, 35 cents
     // By frequency, for a binary search per harmonic.

@@ -39,10 +39,10 @@ bool Near(float a, float b, double cents);
 // explain (a wrong tone).
 // `before` and `earlier` (optional) are spectra of the sound before the
 // onset; a partial's level before it is the lower of the two.
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before = nullptr,
+Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, const Spectrum* before = nullptr,
                 const Spectrum* earlier = nullptr);
 
 // The fundamental of a single note in the spectrum (0 when none stands out).
-float EstimatePitch(const Spectrum& spec, const Config& cfg);
+float EstimatePitch(const Spectrum& spectrum, const Config& cfg);
 
 }  // namespace vm::analyser
