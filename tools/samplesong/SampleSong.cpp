@@ -94,7 +94,9 @@ std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, ui
     for (const auto& e : song.events) {
         // The player comes in a little after the beat.
         const int64_t at = int64_t((offsetSec + e.start + 0.02) * rate);
-        const double release = std::max(0.1, e.length * 0.9);
+        // Damped well before the next beat: the analyser hears only what a
+        // strum brings, not what still rings from the one before.
+        const double release = std::max(0.1, e.length * 0.55);
         if (e.strum) {
             chordsynth::StrumOptions o;
             o.down = e.down;
