@@ -7,7 +7,10 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "platform/core/Narration.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "shell/boot/AppScenes.h"
+#include "shell/root/LuaManager.h"
 
 namespace zimbrel {
 
@@ -23,11 +26,22 @@ int RunApp(const AppOptions& opt) {
     Settings::Load();
     Log::SetFile((Paths::Data() / "zimbrel.log").string());
 
+    if (opt.headless) {
+        // No adapter and no sound card needed: the simulated instrument and
+        // the null audio device, unless a setting says otherwise.
+        if (!Settings::Has("ble.transport")) Settings::Set("ble.transport", "sim");
+        if (!Settings::Has("audio.device")) Settings::Set("audio.device", "null");
+    }
+
     auto& engine = Engine::Get();
     double seconds = opt.seconds >= 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
     std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
                 Paths::Package().c_str(), Paths::Data().c_str());
+    Narration::SetPrinting(true);
+    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    engine.LoadScene(0);
     engine.Run(seconds, !opt.headless);
+    Narration::SetPrinting(false);
     PlayerPrefs::Save();
     std::printf("zimbrel: stopped after %lld frames (%.2f s)\n", (long long)engine.frameCount(),
                 engine.unscaledTime());

@@ -59,8 +59,8 @@ Result Run(const cs::Clip& clip, const va::Targets& t, const va::Config& cfg) {
 }
 
 struct Set {
-    std::vector<cs::Clip> right, wrong, close, backingOnly;
-    std::vector<std::string> rightExp, wrongExp, closeExp, backingExp;
+    std::vector<cs::Clip> right, wrong, close, backingOnly, ringRight, ringWrong;
+    std::vector<std::string> rightExp, wrongExp, closeExp, backingExp, ringRightExp, ringWrongExp;
     double seconds = 0;
 };
 
@@ -94,6 +94,18 @@ const Set& TestSet() {
                     s.wrongExp.push_back(e.name);
                 }
             }
+            // The chord before is not damped and rings into the strum.
+            for (int v = 0; v < 10; ++v) {
+                cs::ClipSpec spec;
+                spec.expected = e.name;
+                spec.played = v < 5 ? e.name : chords[static_cast<size_t>(v * 7 + 3) % chords.size()].name;
+                if (spec.played == e.name && v >= 5) continue;
+                spec.previousChord = spec.previousRings = true;
+                spec.down = v % 2 == 0;
+                spec.seed = ++seed;
+                (v < 5 ? s.ringRight : s.ringWrong).push_back(cs::RenderClip(kRate, spec));
+                (v < 5 ? s.ringRightExp : s.ringWrongExp).push_back(e.name);
+            }
             cs::ClipSpec none;
             none.expected = e.name;
             none.played = "";
@@ -117,7 +129,7 @@ const Set& TestSet() {
                 s.close.push_back(cs::RenderClip(kRate, spec));
                 s.closeExp.push_back(pr[0]);
             }
-        for (auto* v : {&s.right, &s.wrong, &s.close, &s.backingOnly})
+        for (auto* v : {&s.right, &s.wrong, &s.close, &s.backingOnly, &s.ringRight, &s.ringWrong})
             for (auto& c : *v) s.seconds += static_cast<double>(c.pcm.size()) / kRate;
         return s;
     }();
@@ -150,7 +162,11 @@ void BM_ChordSet(benchmark::State& state) {
         double wrong = Share(s.wrong, s.wrongExp, cfg, nullptr);
         double close = Share(s.close, s.closeExp, cfg, nullptr);
         double backing = Share(s.backingOnly, s.backingExp, cfg, nullptr);
+        double ringRight = Share(s.ringRight, s.ringRightExp, cfg, nullptr);
+        double ringWrong = Share(s.ringWrong, s.ringWrongExp, cfg, nullptr);
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["ringing_right_passed_pct"] = ringRight;
+        state.counters["ringing_wrong_passed_pct"] = ringWrong;
         std::sort(lat.begin(), lat.end());
         state.counters["right_passed_pct"] = right;
         state.counters["wrong_passed_pct"] = wrong;
@@ -159,7 +175,8 @@ void BM_ChordSet(benchmark::State& state) {
         state.counters["median_onset_to_verdict_ms"] = lat.empty() ? -1 : lat[lat.size() / 2];
         state.counters["worst_onset_to_verdict_ms"] = lat.empty() ? -1 : lat.back();
         state.counters["x_realtime"] = s.seconds / secs;
-        state.counters["clips"] = static_cast<double>(s.right.size() + s.wrong.size() + s.close.size() + s.backingOnly.size());
+        state.counters["clips"] = static_cast<double>(s.right.size() + s.wrong.size() + s.close.size() + s.backingOnly.size() +
+                                                 s.ringRight.size() + s.ringWrong.size());
         for (auto& [k, n] : fails) std::printf("  right %s missed %d\n", k.c_str(), n);
     }
 }

@@ -6,14 +6,8 @@
 #include "device/plugins/NativeLibrary.h"
 #include "platform/core/Log.h"
 #include "shell/core/ZTimer.h"
-#if __has_include("device/plugins/JQZimbrelRecord.h")
 #include "device/plugins/JQZimbrelRecord.h"
-#define ZIMBREL_HAS_RECORD 1
-#endif
-#if __has_include("device/wav/SavWav.h")
 #include "device/wav/SavWav.h"
-#define ZIMBREL_HAS_SAVWAV 1
-#endif
 
 namespace zimbrel {
 namespace {
@@ -173,12 +167,7 @@ void JQZimbrelAudio::PSetEffectVolume() {
 
 void JQZimbrelAudio::PkivMixerMp3ToWave(bool addHeader, const std::string& mp3path, const std::string& wavpath,
                                         std::function<void(bool)> onfinish) {
-#ifdef ZIMBREL_HAS_SAVWAV
     SavWav::Save(addHeader, mp3path, wavpath, std::move(onfinish));
-#else
-    Log::Error("[error] WAV conversion is not available in this build");
-    if (onfinish) onfinish(false);
-#endif
 }
 
 void JQZimbrelAudio::PstartTempoConvert(const std::string& mp3path, const std::string& outpath, float speed, float capo) {
@@ -217,11 +206,7 @@ void JQZimbrelAudio::PstopBufferBgm() {
 
 std::string JQZimbrelAudio::PGetMp3Pcm(const std::string& path) {
     if (auto* f = Entry<GetMp3PcmFn>("getMp3PCM")) f(path.c_str());
-#ifdef ZIMBREL_HAS_RECORD
     return JQZimbrelRecord::GetMp3FilePath() + "/mixsrc.pcm";
-#else
-    return std::string("record/mixsrc.pcm");
-#endif
 }
 
 }  // namespace zimbrel

@@ -100,6 +100,10 @@ void WriteFloat(std::string& out, float f) {
         out += "null";
         return;
     }
+    if (f == 0) {  // both zeros: "-0" would read back as the integer 0
+        out += "0";
+        return;
+    }
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
     for (char* p = buf; p != r.ptr; ++p)

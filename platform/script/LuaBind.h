@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -288,6 +289,36 @@ struct Stack<std::vector<T>> {
             lua_pop(L, 1);
             if (!ok) return false;
             out.push_back(std::move(v));
+        }
+        return true;
+    }
+};
+
+template <class K, class V>
+struct Stack<std::map<K, V>> {
+    static void Push(lua_State* L, const std::map<K, V>& m) {
+        lua_createtable(L, 0, int(m.size()));
+        for (auto& [k, v] : m) {
+            Stack<K>::Push(L, k);
+            Stack<V>::Push(L, v);
+            lua_rawset(L, -3);
+        }
+    }
+    static bool Get(lua_State* L, int i, std::map<K, V>& out) {
+        if (!lua_istable(L, i)) return false;
+        out.clear();
+        i = lua_absindex(L, i);
+        lua_pushnil(L);
+        while (lua_next(L, i)) {
+            K k{};
+            V v{};
+            bool ok = Stack<K>::Get(L, -2, k) && Stack<V>::Get(L, -1, v);
+            lua_pop(L, 1);
+            if (!ok) {
+                lua_pop(L, 1);
+                return false;
+            }
+            out.emplace(std::move(k), std::move(v));
         }
         return true;
     }

@@ -337,10 +337,12 @@ private:
         }
     }
 
+    // Time of the decoded frame on the video's clock; a frame without a
+    // time follows on from the previous one of its stream.
     double FrameTime(int stream, double start) const {
         int64_t p = frm_->best_effort_timestamp;
         if (p == AV_NOPTS_VALUE) p = frm_->pts;
-        if (p == AV_NOPTS_VALUE) return lastVideoPts_ + 1.0 / fps_;
+        if (p == AV_NOPTS_VALUE) return stream == vi_ ? lastVideoPts_ + 1.0 / fps_ : lastAudioEnd_;
         return double(p) * av_q2d(fmt_->streams[stream]->time_base) - start;
     }
 
@@ -402,6 +404,7 @@ private:
         if (skipBefore_ >= 0 && pts + double(n) / outRate <= skipBefore_) return;
         a.discontinuity = audioFirst_;
         audioFirst_ = false;
+        lastAudioEnd_ = pts + double(n) / outRate;
         std::lock_guard lk(s_->m);
         s_->decodedAudioEnd = pts + double(n) / outRate;
         s_->audio.push_back(std::move(a));
@@ -418,7 +421,7 @@ private:
     int vi_ = -1, ai_ = -1;
     int gen_ = 0;
     bool eof_ = false, afterSeek_ = false, audioFirst_ = false;
-    double skipBefore_ = -1, vStart_ = 0, aStart_ = 0, lastVideoPts_ = 0;
+    double skipBefore_ = -1, vStart_ = 0, aStart_ = 0, lastVideoPts_ = 0, lastAudioEnd_ = 0;
     float fps_ = 25;
 };
 

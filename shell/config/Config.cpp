@@ -8,6 +8,7 @@
 #include "shell/config/Language.h"
 #include "shell/content/ContentJson.h"
 #include "shell/core/JsonData.h"
+#include "shell/resources/ResourceManager.h"
 #include "shell/root/Zimbrel.h"
 
 namespace zimbrel {
@@ -96,6 +97,23 @@ void Config::AddChordsFrom(const model& chart) {
             if (!known) allSimpleChord.push_back(b->chord);
         }
     }
+}
+
+void Config::LoadChordData() {
+    if (!allSimpleChord.empty()) return;
+    ResourceManager* rm = Zimbrel::GETINSTANCE ? Zimbrel::GETINSTANCE->resourcemanager : nullptr;
+    if (!rm) {
+        Log::Error("[error] LoadChordData: no resource manager");
+        return;
+    }
+    rm->LoadRes("chord", EResType::Json, [](const ResHandlePtr& h) {
+        if (!h || h->HandleState == EResHandleState::Fail) {
+            Log::Error("[error] LoadChordData: the chord list could not be loaded");
+            return;
+        }
+        if (!allSimpleChord.empty()) return;  // filled while the load ran
+        if (auto chart = ParseChart(h->ResConfigData)) AddChordsFrom(*chart);
+    });
 }
 
 Text Config::GetModuleName(int32_t moduleId) const {

@@ -1,6 +1,7 @@
 #include "shell/modules/UIDataFactory.h"
 
 #include "shell/modules/ModuleDataGameStrikeUk.h"
+#include "shell/modules/ModuleDataUkLoading.h"
 #include "shell/modules/ModuleRecords.h"
 
 namespace zimbrel {
@@ -13,7 +14,7 @@ UIDataFactory::Maker Make() {
 
 std::map<int32_t, UIDataFactory::Maker>& Table() {
     static std::map<int32_t, UIDataFactory::Maker> t = {
-        {2, Make<ModuleDataUkLogin>()},          {3, Make<ModuleDataUkBluetooth>()},
+        {1, Make<ModuleDataUkLoading>()},         {2, Make<ModuleDataUkLogin>()},          {3, Make<ModuleDataUkBluetooth>()},
         {4, Make<ModuleDataUkMain>()},           {5, Make<ModuleDataUkGameFall>()},
         {6, Make<ModuleDataUkGameEnd>()},        {7, Make<ModuleDataUkGamePause>()},
         {8, Make<ModuleDataUkTune>()},           {9, Make<ModuleDataUkSelectLevel>()},

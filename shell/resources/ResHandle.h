@@ -34,4 +34,14 @@ using ResHandlePtr = std::shared_ptr<ResHandle>;
 // Called with the handle of a finished load.
 using ResCallBack = std::function<void(const ResHandlePtr&)>;
 
+// One callback calling a, then b (either may be empty).
+inline ResCallBack JoinCallBacks(ResCallBack a, ResCallBack b) {
+    if (!a) return b;
+    if (!b) return a;
+    return [a = std::move(a), b = std::move(b)](const ResHandlePtr& h) {
+        a(h);
+        b(h);
+    };
+}
+
 }  // namespace zimbrel

@@ -16,6 +16,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/script/LuaState.h"
+#include "shell/root/LuaLooper.h"
 
 namespace zimbrel {
 

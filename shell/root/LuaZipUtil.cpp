@@ -39,8 +39,7 @@ bool LuaZipUtil::LoadArchive(const std::string& path, const std::string& passwor
         std::string name = e.name;
         for (char& c : name)
             if (c == '\\') c = '/';
-        if (name.empty() || e.isDirectory || !EndsWith(name, ".lua") || FileNamePart(name).empty() ||
-            FileNamePart(name) == ".lua")
+        if (name.empty() || e.isDirectory || !EndsWith(name, ".lua") || FileNamePart(name).empty())
             continue;
         std::string bytes;
         bytes.reserve(size_t(e.size));

@@ -2,6 +2,15 @@
 // The root component of the app: holds the build flags and the managers.
 // Any code may read the flags through this header without including the
 // other subsystems; the managers are only declared here.
+//
+// Attaching the root (Awake) makes it the one root, kept across scenes; a
+// second root destroys its own object. StartUp() then runs the start-up:
+// platform flags, frame rate, languages, tweening, and the eight managers in
+// their fixed order, the last of which hands control to the scripts.
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "platform/scene/Component.h"
 
 namespace zimbrel {
@@ -17,6 +26,9 @@ class LuaManager;
 
 class Zimbrel : public Component {
 public:
+    Zimbrel();
+    ~Zimbrel() override;
+
     // The one root (null until it is attached).
     static inline Zimbrel* GETINSTANCE = nullptr;
 
@@ -28,7 +40,7 @@ public:
     static inline bool ON_ANDROID = false;
 
     bool isInit = false;
-    // Set by the start-up, which owns them for the life of the process.
+    // Created by StartUp, which owns them for the life of the process.
     ModuleManager* modulemanager = nullptr;
     SceneJumpManager* scenemanager = nullptr;
     ResourceManager* resourcemanager = nullptr;
@@ -38,7 +50,46 @@ public:
     PluginManager* pluginmanager = nullptr;
     LuaManager* luamanaager = nullptr;
 
+    void Awake() override;
+    void Update() override;
     void OnDestroy() override;
+    int UpdateOrder() const override { return -300; }
+
+    // Steps 3 to 7 of the start-up; once.
+    void StartUp();
+    bool started() const { return started_; }
+
+    // The loading-scene entry: opens the loading screen, which preloads the
+    // sign-in background and then calls OnEnterMain.
+    void OnGameStartLua();
+    // The same, completing with a jump to the main scene.
+    void OnGameStart();
+    // The main-flow entry: microphone check, then the sign-in replay or the
+    // sign-in screen.
+    void OnEnterMain();
+    // After a completed sign-in: pairing screen (published) or main menu.
+    static void OnClickGuestLogin();
+    void OnEnterGamePlay() {}
+    // The WeChat code steps of the sign-in chain.
+    void msgGetCodeFromSDK(const std::string& code);
+    void getCodeFromSDK(const char* codePtr);
+
+    // The system language as the platform reports it ("Japanese", "English", ...).
+    static std::string SystemLanguage();
+    // The interface language, request language and course base (step 4 and 5).
+    static void ChooseLanguages();
+    // Content server base for the course packages of an interface language.
+    static std::string CourseBaseFor(const std::string& language);
+
+private:
+    struct Owned;
+    std::unique_ptr<Owned> owned_;
+    bool started_ = false;
+    bool duplicate_ = false;
 };
+
+// Components with no behaviour that scenes and templates may carry.
+class JavaNative : public Cloneable<JavaNative> {};
+class Main : public Cloneable<Main> {};
 
 }  // namespace zimbrel

@@ -65,6 +65,7 @@ void UINodeManager::OnUpdate() {
     // A timed block lifts at the first step after its end, also when that
     // end lies at or before game time 0.
     if (UIMaskState() && timed_ && Engine::Get().time() > double(disableTime_)) SetTouchState(true);
+    VideoProgressStep();
 }
 
 void UINodeManager::SetTouchState(bool state) {

@@ -1,10 +1,26 @@
 #pragma once
 // The UI roots (the persistent parent under the root object and the
-// per-scene parent found by tag), the full-screen touch mask, and the loader
-// of the localisation table. Scripts call OnUpdate every frame.
+// per-scene parent found by tag), the full-screen touch mask, the loader
+// of the localisation table, and lesson videos played onto UI textures.
+// Scripts call OnUpdate every frame.
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/GameObject.h"
+#include "platform/tasks/Task.h"
+#include "platform/ui/Texture2D.h"
+
+namespace zimbrel {
+class IVideoPlayer;
+class VideoPlayer;
+class MediaPlayer;
+class MediaUITextureBinder;
+class UITexture;
+enum class MediaPlayerEvent;
+}  // namespace zimbrel
 
 namespace zimbrel {
 
@@ -35,6 +51,83 @@ public:
 
     // End of the current timed block in game seconds; -1 when there is none.
     float disableTime() const { return timed_ ? disableTime_ : -1.0f; }
+
+    // ---- videos ----
+    // Two kinds of player: texture players, one per video name, each
+    // rendering into a 1024 x 1024 texture of its own; and one media player
+    // at a time, showing its frames straight on a caller's UI texture.
+    using VideoHandler = std::function<void(IVideoPlayer&)>;
+    using MediaHandler = std::function<void(MediaPlayer&)>;
+
+    // Plays a video with a texture player and returns its texture (none when
+    // the name is refused). Replaying a live name reuses its player and
+    // texture from time 0 and replaces only the finish and close actions.
+    TexturePtr PlayVideoOnTexture(const std::string& videoName, bool loop, bool download,
+                                  std::function<void()> OnFinish, VideoHandler OnStart, VideoHandler OnProcess,
+                                  std::function<void()> OnClose);
+    // Plays a video with the media player bound to uitexture.
+    void PlayVideoOnUITexture(const std::string& videoName, UITexture* uitexture, bool loop, bool download,
+                              std::function<void()> OnFinish, std::function<void()> OnStart,
+                              MediaHandler OnProcess, std::function<void()> OnClose);
+    void PauseVideo(const std::string& name);
+    void ResumeVideo(const std::string& name);
+    void RestartVideo(const std::string& name);
+    // Seeks to share (0..1) of the length.
+    void ChangeProcess(const std::string& name, float share);
+    // Ends the media-player video when one is active (its close action runs
+    // at once); otherwise stops and releases the texture video of that name
+    // (its close action, when ExcueteCallback, 0.2 s later).
+    void StopVideoOnTexture(const std::string& videoName, bool ExcueteCallback);
+    // End event of a texture player: its finish action runs at the next
+    // scheduler step unless the video was stopped meanwhile.
+    void OnFinishPlay(IVideoPlayer& player);
+    void OnAvMediaCallBack(MediaPlayer& player, MediaPlayerEvent event, int code);
+
+    // The one key of a video name: the edition's name, without ".mp4".
+    // Empty (logged) when the name could leave the video folder.
+    static std::string VideoKey(std::string_view videoName);
+    // The content server's address of a key (percent-encoded, ".mp4" once).
+    static std::string VideoUrl(const std::string& key);
+    // Where a downloaded video of that key lives; false when refused.
+    static bool VideoLocalPath(const std::string& key, std::filesystem::path& out);
+
+    // The web client's plain download (url, savePath, OnCallBack, OnProcess,
+    // OnError) as a stepwise task. Until the web client installs it, the
+    // stand-in task logs and reports failure through OnError.
+    using DownloadTask = std::function<Task(const std::string& url, const std::string& savePath,
+                                            std::function<void()> OnCallBack, std::function<void(float)> OnProcess,
+                                            std::function<void(const std::string&)> OnError)>;
+    static DownloadTask Download;
+    static Task DownloadUnavailable(std::string url, std::string savePath, std::function<void()> OnCallBack,
+                                    std::function<void(float)> OnProcess,
+                                    std::function<void(const std::string&)> OnError);
+    // The path table's full name of a lesson video (type Movie) under the
+    // persistent folder; the resource manager installs it. By default
+    // "Video/<key>.mp4".
+    static std::function<std::string(const std::string& key)> MovieFullName;
+
+    // The live texture player of a name, the media player (tests, diagnostics).
+    IVideoPlayer* FindVideoPlayer(const std::string& name) const;
+    MediaPlayer* mediaPlayer() const;
+    bool isMediaVideoActive() const { return isMesiaPlayer; }
+
+private:
+    // Local file when present, else the remote address.
+    static std::string VideoSource(const std::string& key, bool& local);
+    VideoPlayer* LivePlayer(const std::string& key) const;
+    void VideoProgressStep();
+
+    std::map<std::string, Weak<VideoPlayer>> allPlayers;
+    std::map<const VideoPlayer*, std::function<void()>> allPlayersCallBack;
+    std::map<const VideoPlayer*, std::function<void()>> allPlayersCloseCallBack;
+    std::map<std::string, VideoHandler> onPlayerProcess;
+    bool isMesiaPlayer = false;
+    Weak<MediaPlayer> avMediaPlayer;
+    Weak<MediaUITextureBinder> avVideoTex;
+    std::function<void()> avOnStart;
+    MediaHandler avOnProcess;
+    std::function<void()> avOnFinish;
+    std::function<void()> avOnClose;
 
 private:
     Weak<GameObject> staticUIParent_;

@@ -290,7 +290,9 @@ Clip RenderClip(int rate, const ClipSpec& spec) {
         const Chord& prev = all[static_cast<size_t>(u(r.Rng()) * static_cast<double>(all.size())) % all.size()];
         StrumOptions po = o;
         po.down = !o.down;
-        po.releaseAtSec = (strumAt - static_cast<int64_t>(0.1 * rate)) / static_cast<double>(rate) - 0.05;
+        // Damped by the fretting hand 100 ms before the strum, or ringing
+        // until the strum restarts each string.
+        po.releaseAtSec = static_cast<double>(strumAt) / rate - 0.05 - (spec.previousRings ? 0.0 : 0.1);
         r.Strum(rest, static_cast<int64_t>(0.05 * rate), prev, po);
     }
     double level = Rms(strum, strumAt, strumAt + rate / 2);

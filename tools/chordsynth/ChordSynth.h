@@ -82,6 +82,7 @@ struct ClipSpec {
     double noiseDb = -45;     // noise RMS relative to full scale
     double backingDb = -12;   // backing RMS relative to the strum's RMS
     bool previousChord = false;
+    bool previousRings = false;  // the earlier chord rings until the strum restarts the strings
     double windowSec = 0.5;
     uint32_t seed = 1;
 };

@@ -2,8 +2,11 @@
 // The web service client. Its process-wide settings live here from the
 // start because the boot updater, the root and the plug-in holder set them;
 // the requests themselves belong to the web client.
+#include <functional>
 #include <map>
 #include <string>
+
+#include "platform/json/JsonValue.h"
 
 namespace zimbrel {
 
@@ -24,6 +27,19 @@ public:
     static inline std::map<std::string, std::string> header{{"lang", "en"}};
     // A signed-in account exists.
     static inline bool islogin = false;
+    // One-shot: the next successful sign-in runs it once and clears it; a
+    // failed sign-in leaves it set.
+    static inline std::function<void()> loginCallBack;
+
+    // The account and WeChat requests. The request layer is not built yet:
+    // each call logs that and ends as a failed request does (no sign-in
+    // happens, loginCallBack stays set, a callback gets no reply).
+    void LoginToken(const std::string& token);
+    void Login(const json::ObjectPtr& data, const std::string& platform, int sex);
+    void WeixinTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
+    void WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
+    // Progress sync of the user record.
+    void UserSysnData();
 };
 
 }  // namespace zimbrel

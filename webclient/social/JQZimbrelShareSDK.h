@@ -1,10 +1,41 @@
 #pragma once
-// The sign-in and share service over the social SDK stand-ins.
+// The sign-in and share service over the social SDK. The SDK itself is not
+// on this platform: an authorisation reports failure through the same
+// handler a refused one uses, so the user is offered a new attempt and the
+// start-up's fallback opens the sign-in screen.
+#include <functional>
+#include <string>
+
+#include "platform/json/JsonValue.h"
+
 namespace zimbrel {
+
+enum class SocialPlatform { SINA = 1, WECHAT = 22, FACEBOOK = 10, TWITTER = 11 };
 
 class JQZimbrelShareSDK {
 public:
-    JQZimbrelShareSDK() = default;
+    JQZimbrelShareSDK();
+
+    using CodeReceiver = void (*)(const char* code);
+    // The native-callable receiver of a WeChat authorisation code and its
+    // function pointer; once set they stay set.
+    std::function<void(const char*)> getcodeCb;
+    CodeReceiver getCodCallBackIntptr = nullptr;
+    static void NativeCodeReceiver(const char* code);
+
+    // Asks the social SDK for an authorisation; the result reaches
+    // socialAuthCallback on the main thread.
+    void Authorize(SocialPlatform platform);
+    // Result of an authorisation: status 1 success (with the profile), else failure.
+    void socialAuthCallback(SocialPlatform platform, int status, const json::ObjectPtr& message);
+    // Handler of the WeChat token check.
+    void testTokenCallback(const json::ObjectPtr& data);
+    // Asks the WeChat entry activity for an authorisation code.
+    void _startRequsetCode(CodeReceiver callback);
+
+    static std::string UrlEncode(const std::string& s);
+    // Shows a failed authorisation's prompt with a new attempt (installed by the root).
+    static inline std::function<void(std::function<void()> retry)> showAuthFailed;
 };
 
 }  // namespace zimbrel

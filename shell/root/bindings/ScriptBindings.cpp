@@ -26,6 +26,8 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("AudioManager", BindAudioManager);
     ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
     ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);
+    ScriptBinders::Add("Debug", BindDebug);
+    ScriptBinders::Add("File", BindFile);
     ScriptBinders::Add("PlayerPrefs", BindPlayerPrefs);
     ScriptBinders::Add("Time", BindTime);
 }

@@ -40,6 +40,8 @@ void BindAudioManager(lua_State* L);
 void BindJQZimbrelBLE(lua_State* L);
 void BindJQZimbrelRecord(lua_State* L);
 // Platform services
+void BindDebug(lua_State* L);
+void BindFile(lua_State* L);
 void BindPlayerPrefs(lua_State* L);
 void BindTime(lua_State* L);
 

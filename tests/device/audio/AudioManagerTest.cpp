@@ -555,3 +555,56 @@ TEST_F(AudioManagerTest, DefaultBindingsFollowTheSoundSwitchAndTheLanguage) {
 
 }  // namespace
 }  // namespace zimbrel
+
+#include <chrono>
+#include <thread>
+
+#include "device/audio/AudioResources.h"
+#include "platform/core/FileUtil.h"
+#include "platform/core/Paths.h"
+#include "shell/resources/ResourceManager.h"
+
+namespace zimbrel {
+namespace {
+
+TEST_F(AudioManagerTest, ThroughTheResourceManager) {
+    auto table = ReadFile(std::filesystem::path(ZIMBREL_SOURCE_DIR) / "package/Config/config_res_path_config.json");
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(WriteFileAtomic(Paths::Data() / "Config/config_res_path_config.json", *table));
+    auto wav = ReadFile(std::string(ZIMBREL_FIXTURES) + "/resources/short.wav");
+    ASSERT_TRUE(wav);
+    ASSERT_TRUE(WriteFileAtomic(Paths::Data() / "Wav/1.wav", *wav));
+    ResourceManager rm;
+    AudioBindings::Reset();
+    AudioBindings::Get().staticUIParent = [this] { return root.get(); };
+    BindAudioToResources(rm);
+    auto& m = M();
+    ASSERT_TRUE(m.audiomixer);  // the package mixer, delivered at once
+    EXPECT_EQ(m.audiomixer->name(), "PitchMixer");
+    EXPECT_EQ(rm.LoadSync("PitchMixer", int32_t(EResType::Audiomixer)).Get<AudioMixer>(), m.audiomixer);
+    bool done = false;
+    m.PlaySoundCallback("button2", [&] { done = true; });
+    ASSERT_TRUE(m.audioname2index.count("button2"));
+    {
+        LogCapture log;
+        m.PlayBGM("1", true, 1, 1);  // not cached yet: a persistent file loads only asynchronously
+        EXPECT_TRUE(log.Contains("[error]can't find bgm is name =='1 '........."));
+    }
+    bool cached = false;
+    rm.LoadRes("1", EResType::WavBGM, [&](const ResHandlePtr& h) { cached = h && h->Ref.Is<AudioClip>(); });
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!cached && std::chrono::steady_clock::now() < end) {
+        Engine::Get().Tick(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(cached);
+    m.PlayBGM("1", true, 1, 1);
+    ASSERT_TRUE(m.Track(1)->clip());
+    EXPECT_TRUE(m.Track(1)->isPlaying());
+    EXPECT_GT(m.GetBGMLength(), 0.0f);
+    Engine::Get().Pump(0.2);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace zimbrel

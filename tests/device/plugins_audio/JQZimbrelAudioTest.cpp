@@ -1,4 +1,6 @@
 #include "device/plugins/JQZimbrelAudio.h"
+#include "device/plugins/JQZimbrelBLE.h"
+#include "device/plugins/JQZimbrelRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,8 @@ TEST_F(JQZimbrelAudioTest, PluginManagerCreatesItsBridges) {
     JQZimbrelAudio::OnValidCakkBack = [](const ResultInfo&) {};
     PluginManager pm;
     EXPECT_NE(pm.zimbrelAudio, nullptr);
+    EXPECT_NE(pm.zimbrelBle, nullptr);
+    EXPECT_NE(pm.zimbrelRecord, nullptr);
     EXPECT_NE(pm.zimbrelShareSDK, nullptr);
     EXPECT_NE(pm.zimbrelServer, nullptr);
     EXPECT_FALSE(pm.zimbrelAudio->isValiding);

@@ -37,7 +37,7 @@ TEST(JsonWriter, FloatForm) {
         float f;
         const char* out;
     } cases[] = {{1.5f, "1.5"}, {3.0f, "3"}, {0.1f, "0.1"}, {-0.25f, "-0.25"}, {1.2345678f, "1.234568"},
-                 {1e10f, "1E+10"}, {1e-7f, "1E-07"}, {NAN, "null"}, {INFINITY, "null"}};
+                 {1e10f, "1E+10"}, {1e-7f, "1E-07"}, {-0.0f, "0"}, {NAN, "null"}, {INFINITY, "null"}};
     for (const auto& c : cases) {
         std::string out;
         WriteFloat(out, c.f);

@@ -8,6 +8,11 @@
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "shell/content/ContentJson.h"
+#include "shell/resources/ResourceManager.h"
+#include "platform/scene/Engine.h"
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include "shell/root/Zimbrel.h"
 #include "tests/support/TestSupport.h"
 
@@ -136,6 +141,42 @@ TEST(PackageConfigTest, ShippedConfigurationAndCoursesRead) {
     for (auto& c : Config::allSimpleChord) EXPECT_EQ(c->defaultStrings->size(), 4u);
     Config::allSimpleChord.clear();
     Config::Instance() = std::make_shared<Config>();
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+class ChordLoadTest : public test::EngineTest {};
+
+TEST_F(ChordLoadTest, LoadsOnceFromThePersistentChordResource) {
+    namespace fs = std::filesystem;
+    fs::create_directories(data_.path() / "Config");
+    for (const char* f : {"config_res_path_config.json", "chord.json"})
+        fs::copy_file(fs::path(ZIMBREL_SOURCE_DIR) / "package/Config" / f, data_.path() / "Config" / f);
+    auto rootObj = GameObject::Create("root");
+    auto* root = rootObj->AddComponent<Zimbrel>();
+    Zimbrel::GETINSTANCE = root;
+    ResourceManager rm;
+    root->resourcemanager = &rm;
+    Config::allSimpleChord.clear();
+    Config::LoadChordData();
+    // The file is read on a pool worker: wait on the wall clock too (bounded).
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Config::allSimpleChord.empty() && std::chrono::steady_clock::now() < end) {
+        Engine::Get().Tick(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(Config::allSimpleChord.size(), 10u);
+    size_t n = Config::allSimpleChord.size();
+    Config::LoadChordData();  // filled: loads nothing more
+    for (int i = 0; i < 5; ++i) Engine::Get().Tick(0.02);
+    EXPECT_EQ(Config::allSimpleChord.size(), n);
+    EXPECT_EQ(Config::allSimpleChord[0]->chordType, "C");
+    Config::allSimpleChord.clear();
+    Zimbrel::GETINSTANCE = nullptr;
 }
 
 }  // namespace

@@ -285,6 +285,14 @@ TEST_F(ResourceManagerTest, ManagerGoneWhileLoading) {
     EXPECT_FALSE(called);
 }
 
+TEST(ResCallBacks, JoinedInOrder) {
+    std::string seen;
+    ResCallBack joined = JoinCallBacks([&](const ResHandlePtr&) { seen += "a"; }, [&](const ResHandlePtr&) { seen += "b"; });
+    joined = JoinCallBacks(joined, nullptr);
+    joined(std::make_shared<ResHandle>("x", 2));
+    EXPECT_EQ(seen, "ab");
+}
+
 TEST(ResourceCacheId, PlainConcatenation) {
     EXPECT_EQ(ResourceManager::GetResCacheID("1", 12), "112");
     EXPECT_EQ(ResourceManager::GetResCacheID("11", 2), "112");

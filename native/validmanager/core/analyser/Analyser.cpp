@@ -14,6 +14,7 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
       cfg_(cfg),
       spec_(rate_, frame_),
       pre_(rate_, frame_),
+      earlier_(rate_, frame_),
       onset_(rate_, cfg.onsetRatio, cfg.minLevelDb) {
     const int block = onset_.Block();
     int hop = cfg_.hop > 0 ? cfg_.hop : std::max(32, frame_ / 16);
@@ -27,6 +28,7 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
     early_ = std::llround(cfg_.earlyMs * rate_ / 1000.0);
     latency_ = std::llround(cfg_.latencyMs * rate_ / 1000.0);
     slack_ = std::llround(cfg_.timerSlackMs * rate_ / 1000.0);
+    preGap_ = std::llround(cfg_.preGapMs * rate_ / 1000.0);
 }
 
 void Analyser::OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out) {
@@ -160,18 +162,32 @@ void Analyser::Hop(std::vector<Verdict>& out) {
     }
     bool judged = false;
     if (win_.onset >= 0 && win_.targets && pos_ - win_.onset >= minLen_) {
-        const bool preKnown = pos_ - win_.onset + frame_ / 2 < static_cast<int64_t>(hist_.size());
+        // The sound before the strum: a quarter frame ending pre_gap_ms
+        // before the onset (an onset under a ringing chord may be found only
+        // at a later string of the strum).
+        const int64_t preEnd = std::max<int64_t>(0, win_.onset - preGap_);
+        const bool preKnown = pos_ - preEnd + frame_ / 4 + rate_ / 25 < static_cast<int64_t>(hist_.size());
         if (preKnown && preOnset_ != win_.onset) {
-            // The sound before the onset, once per onset.
-            const int64_t len = std::min<int64_t>(frame_ / 2, win_.onset);
+            const int64_t len = std::min<int64_t>(frame_ / 4, preEnd);
             for (int64_t i = 0; i < len; ++i)
-                scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(win_.onset - len + i) & histMask_];
+                scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(preEnd - len + i) & histMask_];
             pre_.Analyse(scratch_.data(), static_cast<int>(len));
+            // And 40 ms earlier still: under a ringing chord the onset may be
+            // found at a later string, and the first ones must not count as
+            // sound from before.
+            const int64_t end2 = preEnd - rate_ / 25;
+            earlierKnown_ = end2 >= len;
+            if (earlierKnown_) {
+                for (int64_t i = 0; i < len; ++i)
+                    scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(end2 - len + i) & histMask_];
+                earlier_.Analyse(scratch_.data(), static_cast<int>(len));
+            }
             preOnset_ = win_.onset;
         }
         Segment(win_.onset, pos_);
         judged = true;
-        Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr);
+        Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr,
+                            preKnown && earlierKnown_ ? &earlier_ : nullptr);
         // The sound must stand out of what came before its onset.
         const int64_t pre = std::llround(0.06 * rate_);
         double before = onset_.BandEnergy(win_.onset - pre, win_.onset);

@@ -88,6 +88,8 @@ private:
     std::vector<float> scratch_;
     Spectrum spec_;
     Spectrum pre_;
+    Spectrum earlier_;
+    bool earlierKnown_ = false;
     int64_t preOnset_ = -1;
     OnsetDetector onset_;
     Window win_;
@@ -103,6 +105,7 @@ private:
     int64_t early_;
     int64_t latency_;
     int64_t slack_;
+    int64_t preGap_;
 };
 
 }  // namespace vm::analyser

@@ -40,6 +40,8 @@ const Key kKeys[] = {
     {"foreign_db", -60, 0, &Config::foreignDb, nullptr},
     {"cover_db", -60, 0, &Config::coverDb, nullptr},
     {"new_db", 0, 40, &Config::newDb, nullptr},
+    {"cover_new_db", 0, 40, &Config::coverNewDb, nullptr},
+    {"pre_gap_ms", 0, 200, &Config::preGapMs, nullptr},
     {"peak_floor_db", -90, 0, &Config::peakFloorDb, nullptr},
     {"onset_ratio", 1.1, 100, &Config::onsetRatio, nullptr},
     {"min_level_db", -120, 0, &Config::minLevelDb, nullptr},

@@ -33,6 +33,10 @@ struct Config {
     // than in the sound just before the onset (dB): what a backing track or
     // a chord still ringing already held is neither heard nor wrong.
     double newDb = 6.0;
+    // ... and a heard note at least this much (dB).
+    double coverNewDb = 6.0;
+    // The sound "before" is taken this long before the onset (ms).
+    double preGapMs = 0.0;
     // Partials quieter than this relative to the strongest are ignored (dB).
     double peakFloorDb = -40.0;
     // Onset: energy rise over the background, as a ratio, and the lowest

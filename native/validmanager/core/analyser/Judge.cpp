@@ -40,17 +40,28 @@ bool Near(float a, float b, double cents) {
     return a <= b * ratio && b <= a * ratio;
 }
 
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before) {
+Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before,
+                const Spectrum* earlier) {
     Judgement j;
     const double tol = cfg.Tolerance();
     auto peaks = spec.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
+    // What the onset brought: partials that rose over the sound before it.
+    // A wrong tone must be clearly new (a backing track or a chord still
+    // ringing is not the learner's mistake); a heard note only has to have
+    // risen a little (a string struck again rises less than a new one).
+    std::vector<Peak> all = peaks;
     if (before) {
-        // Keep only what the onset brought.
-        const float rise = DbToLin(cfg.newDb);
-        std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * before->MagAt(p.freq, tol); });
+        const float rise = DbToLin(cfg.newDb), coverRise = DbToLin(cfg.coverNewDb);
+        auto was = [&](float f) {
+            float m = before->MagAt(f, tol);
+            return earlier ? std::min(m, earlier->MagAt(f, tol)) : m;
+        };
+        std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * was(p.freq); });
+        std::erase_if(all, [&](const Peak& p) { return p.mag < coverRise * was(p.freq); });
     }
-    if (peaks.empty()) return j;
-    const float top = peaks.front().mag;
+    if (all.empty()) return j;
+    if (peaks.empty()) peaks.push_back(all.front());
+    const float top = all.front().mag;
     const float foreignMin = top * DbToLin(cfg.foreignDb);
     const float coverMin = top * DbToLin(cfg.coverDb);
 
@@ -101,10 +112,10 @@ Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const
     if (j.wrong.size() > 8) j.wrong.resize(8);
 
     for (float f : notes)
-        if (std::max(PeakNear(peaks, f, tol), PeakNear(peaks, 2 * f, tol)) >= coverMin) ++j.notesHeard;
+        if (std::max(PeakNear(all, f, tol), PeakNear(all, 2 * f, tol)) >= coverMin) ++j.notesHeard;
     for (float c : tones) {
         float m = 0;
-        for (float k : {0.5f, 1.0f, 2.0f, 4.0f}) m = std::max(m, PeakNear(peaks, c * k, tol));
+        for (float k : {0.5f, 1.0f, 2.0f, 4.0f}) m = std::max(m, PeakNear(all, c * k, tol));
         if (m >= coverMin) ++j.tonesHeard;
     }
 

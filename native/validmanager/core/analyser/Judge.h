@@ -37,8 +37,10 @@ bool Near(float a, float b, double cents);
 // (octave-aware) and the share cfg.noteShare of its distinct string notes.
 // Either way no loud partial may be left that the expected notes do not
 // explain (a wrong tone).
-// `before` (optional) is the spectrum of the sound just before the onset.
-Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before = nullptr);
+// `before` and `earlier` (optional) are spectra of the sound before the
+// onset; a partial's level before it is the lower of the two.
+Judgement Judge(const Spectrum& spec, const Targets& t, const Config& cfg, const Spectrum* before = nullptr,
+                const Spectrum* earlier = nullptr);
 
 // The fundamental of a single note in the spectrum (0 when none stands out).
 float EstimatePitch(const Spectrum& spec, const Config& cfg);

@@ -164,3 +164,38 @@ TEST_F(AnalyserAbiTest, StopEndsTheCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StrikingAbiTest, DetectionsAreQueuedWithTheirDirection) {
+    std::vector<float> pcm(static_cast<size_t>(kRate * 1.6), 0.0f);
+    cs::Renderer r(kRate, 11);
+    cs::StrumOptions down, up;
+    down.spreadMs = up.spreadMs = 40;
+    up.down = false;
+    r.Strum(pcm, kRate / 4, *cs::FindChord("C"), down);
+    r.Strum(pcm, kRate, *cs::FindChord("C"), up);
+    zimbrel::test::TempDir dir;
+    auto path = (dir / "strums.wav").string();
+    ASSERT_TRUE(cs::WriteWav(path, pcm, kRate));
+    setenv("VALIDMANAGER_CAPTURE", ("file:" + path).c_str(), 1);
+    int32_t rate = kRate, frame = 2048, mode = 0;
+    startStriking(&rate, &frame, &mode);
+    std::vector<StrikeInfo> got;
+    for (int i = 0; i < 60 && got.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        StrikeInfo buf[8];
+        int32_t n = pollStriking(buf, 8);
+        got.insert(got.end(), buf, buf + n);
+    }
+    stopStriking();
+    unsetenv("VALIDMANAGER_CAPTURE");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].direction, 1);
+    EXPECT_EQ(got[1].direction, -1);
+    EXPECT_NEAR(got[0].timeMs, 250, 25);
+    EXPECT_NEAR(got[1].timeMs, 1000, 25);
+    EXPECT_EQ(pollStriking(nullptr, 8), 0);
+}
+
+}  // namespace

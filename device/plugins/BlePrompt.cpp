@@ -1,0 +1,21 @@
+#include "device/plugins/BlePrompt.h"
+
+#include "device/plugins/JQZimbrelBLE.h"
+#include "platform/ui/Localization.h"
+#include "shell/prompt/PromptManager.h"
+
+namespace zimbrel {
+
+void InstallBlePrompt(PromptManager* prompts) {
+    if (!prompts) {
+        JQZimbrelBLE::showPrompt = nullptr;
+        return;
+    }
+    JQZimbrelBLE::showPrompt = [prompts](const std::string& title, const std::string& text,
+                                         std::function<void()> confirm) {
+        prompts->ShowPrompt(EAlterType::oneButton, Localization::Get(title), Localization::Get(text),
+                            std::move(confirm), nullptr);
+    };
+}
+
+}  // namespace zimbrel

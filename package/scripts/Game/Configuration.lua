@@ -1,0 +1,42 @@
+-- The configuration and the course lists: Config.Init with the package's
+-- "Config/config.json", then the three course lists, each from the copy the
+-- boot update stored in the persistent folder when there is one, else from
+-- the package.
+
+local Configuration = {}
+
+local function readText(relative)
+    local stored = PathUtil.GetPersistentPath() .. "/" .. relative
+    if File.Exists(stored) then
+        local text = File.ReadAllText(stored)
+        if text then return text end
+    end
+    return File.ReadAllText(PathUtil.GetUnpackPath() .. "/" .. relative)
+end
+
+Configuration.courseFiles = {
+    { file = "Config/Cource/newcourses.json", loader = "LoadGameCourse" },
+    { file = "Config/Cource/newcourses_en.json", loader = "LoadGameCourseEN" },
+    { file = "Config/Cource/newcourses_jp.json", loader = "LoadGameCourseJP" },
+}
+
+function Configuration.Load()
+    local text = File.ReadAllText(PathUtil.GetUnpackPath() .. "/Config/config.json")
+    if not text then
+        Debug.LogError("[error] lua: Config/config.json is missing from the package")
+        return false
+    end
+    Config.Init(text)
+    local config = Config.Instance()
+    for _, c in ipairs(Configuration.courseFiles) do
+        local course = readText(c.file)
+        if course then
+            config[c.loader](config, course)
+        else
+            Debug.LogError("[error] lua: course list missing: " .. c.file)
+        end
+    end
+    return true
+end
+
+return Configuration

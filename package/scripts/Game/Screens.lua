@@ -1,0 +1,55 @@
+-- The script screens: module ids whose screens have no native class. Each is
+-- registered with its template name from the configuration; a new screen
+-- gets the three hooks of the script screen base.
+
+local Screens = {}
+
+-- login, bluetooth, mainUI, tune, levelSelect, gameTypeSelect, songLibrary,
+-- usercenter, ranking, myrecording, cache, util, strike, pointLight,
+-- songSearch, strikeLevel, chordToStrike, gameFinish, strikePause, videos, faq
+Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 34, 35, 37, 40 }
+
+-- Per module id: an optional table of handlers { load(screen, data),
+-- unload(screen, destroy) -> bool, transitioned(screen) } set by the screens.
+Screens.handlers = {}
+
+-- Template names from the configuration; ids it does not name yet are
+-- left out (their screens cannot be made without a template).
+function Screens.Types()
+    local names = Config.Instance().moduleIdToResNameMap
+    local types = {}
+    for _, id in ipairs(Screens.ids) do
+        local name = names[tostring(id)]
+        if name then types[id] = name end
+    end
+    return types
+end
+
+-- Sets the three hooks of a new script screen.
+function Screens.Init(data, screen)
+    local id = screen.ModuleID
+    local handler = Screens.handlers[id] or {}
+    screen.OnLoadModule = function(moduledata)
+        screen:SetModuleActive(true)
+        if handler.load then handler.load(screen, moduledata) end
+    end
+    screen.OnUnloadModule = function(destroy)
+        if handler.unload then return handler.unload(screen, destroy) end
+        screen:Unload(destroy)
+        return true
+    end
+    screen.OnDisfinishTrans = function()
+        if handler.transitioned then handler.transitioned(screen) end
+    end
+end
+
+function Screens.Register()
+    local types = Screens.Types()
+    if UIDataLua then
+        UIDataLua.LuaModuleTypes = types
+        UIDataLua.LuaModuleInit = Screens.Init
+    end
+    return types
+end
+
+return Screens

@@ -1,0 +1,47 @@
+#pragma once
+// The facade of the prompt window that the root creates at start-up and the
+// scripts receive: message boxes, loading indicators with ids, the progress
+// bar, the quit box and the video panel.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/scene/GameObject.h"
+#include "shell/prompt/WindowPrompt.h"
+
+namespace zimbrel {
+
+class ModuleManager;
+
+enum class EAlterType : int32_t { oneButton = 1, twoButton = 2 };
+
+class PromptManager {
+public:
+    // Opens the prompt window at once through the module manager (the root's
+    // when none is given). Without the window every call logs and does nothing.
+    explicit PromptManager(ModuleManager* modules = nullptr);
+
+    Weak<WindowPrompt> promptUI;
+    int32_t currentLoadingId = -1;
+
+    void ShowPrompt(EAlterType type, const std::string& title, const std::string& text, std::function<void()> ok,
+                    std::function<void()> cancel);
+    void ClosePrompt();
+    int32_t ShowLoading();
+    void CloseLoading();
+    void CloseLoading(int32_t id);
+    bool IsLoading();
+    void ShowProcessing();
+    // A new progress receiver (0..1) bound to the window.
+    std::function<void(float)> OnProcess();
+    void CloseProcessing();
+    void ShowQuit();
+    void PlayVideo(const std::string& id, std::function<void()> onFinish, std::function<void()> onclose);
+    void CloseVideo();
+    bool IsVideoing();
+
+private:
+    WindowPrompt* Window(const char* op);
+};
+
+}  // namespace zimbrel

@@ -1,0 +1,51 @@
+#include "shell/root/ShellServices.h"
+
+#include "device/audio/AudioBindings.h"
+#include "device/audio/AudioResources.h"
+#include "platform/core/FileUtil.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UITemplate.h"
+#include "screens/loading/ModuleLoadingUk.h"
+#include "shell/modules/UIBase.h"
+#include "shell/modules/UIData.h"
+#include "shell/modules/UITextureSource.h"
+#include "shell/prompt/WindowPrompt.h"
+#include "shell/resources/ResourceLoader.h"
+#include "shell/resources/ResourceManager.h"
+
+namespace zimbrel {
+
+void InstallShellServices(ResourceManager& rm) {
+    RegisterScreenTemplates();
+    RegisterPromptTemplates();
+    static bool loadingRegistered = false;
+    if (!loadingRegistered) {
+        ModuleLoadingUk::RegisterTemplate();
+        loadingRegistered = true;
+    }
+    ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {
+        auto file = ResourceLoader::FindPackageFile("UI/" + name, {".json"});
+        if (!file) return {};
+        auto bytes = ReadFile(*file, size_t(16) << 20);
+        if (!bytes) return {};
+        auto tpl = UITemplate::Parse(*bytes, name);
+        if (!tpl) return {};
+        return ResObject(tpl);
+    });
+    ResourceManager* manager = &rm;
+    UIData::templateLoader = [manager](const std::string& name) -> GameObject* {
+        auto tpl = manager->LoadSync(name, EResType::UIPrefab).Get<UITemplate>();
+        return tpl ? tpl->root() : nullptr;
+    };
+    UITextureSource::Set({
+        [manager](const std::string& path, std::function<void(TexturePtr)> done) {
+            manager->LoadRes(path, EResType::Texture2D, [done](const ResHandlePtr& h) {
+                if (done) done(h ? h->Ref.Get<Texture2D>() : nullptr);
+            });
+        },
+        [manager](const std::string& path) { manager->Unload(path, EResType::Texture2D); },
+    });
+    BindAudioToResources(rm);
+}
+
+}  // namespace zimbrel

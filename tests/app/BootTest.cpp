@@ -1,0 +1,165 @@
+// The app's start-up end to end on the virtual clock: boot scene, root,
+// managers, scripts, loading screen, main-flow entry and the sign-in road.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "platform/core/Log.h"
+#include "platform/core/Narration.h"
+#include "platform/core/Settings.h"
+#include "platform/net/Reachability.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/ProtectedStore.h"
+#include "shell/boot/AppScenes.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/root/LuaManager.h"
+#include "shell/root/Zimbrel.h"
+#include "tests/support/TestSupport.h"
+#include "webclient/api/JQZimbrelServer.h"
+
+namespace zimbrel {
+namespace {
+
+class BootTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Settings::Set("validmanager.path", VALIDMANAGER_LIBRARY);
+        Settings::Set("ble.transport", "sim");
+        Settings::Set("audio.device", "null");
+        Zimbrel::ISFOREIGN = false;
+        Zimbrel::ISPUBLISH = true;
+        JQZimbrelServer::loginCallBack = nullptr;
+        Narration::SetListener([this](const std::string& l) {
+            std::lock_guard lock(m);
+            lines.push_back({Engine::Get().time(), l});
+        });
+    }
+    void TearDown() override {
+        Narration::SetListener(nullptr);
+        Reachability::SetFake(std::nullopt);
+        Engine::Reset();
+        Zimbrel::ISFOREIGN = false;
+        Zimbrel::ISPUBLISH = true;
+        JQZimbrelServer::loginCallBack = nullptr;
+        for (const char* k : {"validmanager.path", "ble.transport", "audio.device", "system.language"})
+            Settings::Clear(k);
+        EngineTest::TearDown();
+    }
+    // The times at which a narration line containing text was said.
+    std::vector<double> When(const std::string& text) {
+        std::lock_guard lock(m);
+        std::vector<double> t;
+        for (auto& [time, l] : lines)
+            if (l.find(text) != std::string::npos) t.push_back(time);
+        return t;
+    }
+    // A started root on its own object, as the boot step attaches it.
+    Zimbrel* StartRoot() {
+        BootStarter::CopyMissingContent(LuaManager::BuiltArchivePath());
+        rootObj = GameObject::Create("Zimbrel");
+        auto cam = GameObject::Create("Camera", rootObj.get());
+        GameObject::Create("MaskPanel", cam.get())->SetActive(false);
+        GameObject::Create("UIRoot")->tag = "CameraRoot";
+        auto* root = rootObj->AddComponent<Zimbrel>();
+        root->StartUp();
+        return root;
+    }
+    std::mutex m;
+    std::vector<std::pair<double, std::string>> lines;
+    std::shared_ptr<GameObject> rootObj;
+};
+
+TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
+    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    Engine::Get().LoadScene(0);
+    Engine::Get().Pump(4.0);
+    ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
+    EXPECT_TRUE(Zimbrel::ISFOREIGN);
+    EXPECT_TRUE(Zimbrel::GETINSTANCE->luamanaager && Zimbrel::GETINSTANCE->luamanaager->started());
+    for (const char* step : {"boot scene", "root attached", "managers created", "scripts started",
+                             "loading scene entered", "main flow entered", "sign-in screen opened",
+                             "microphone not ready"})
+        EXPECT_EQ(When(step).size(), 1u) << step;
+    auto* mm = Zimbrel::GETINSTANCE->modulemanager;
+    ASSERT_NE(mm->CurrentActiveModule, nullptr);
+    EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
+    EXPECT_EQ(Engine::Get().targetFrameRate(), 50);
+    EXPECT_TRUE(Zimbrel::ON_ANDROID);
+}
+
+TEST_F(BootTest, LanguageTable) {
+    struct Case {
+        bool foreign;
+        const char* stored;  // nullptr: none stored
+        const char* system;
+        const char* language;
+        const char* header;
+        const char* base;
+    } cases[] = {
+        {true, nullptr, "ja_JP.UTF-8", "Japanese", "jp", "/tavindor/gameres/courseJp"},
+        {true, nullptr, "en_GB.UTF-8", "English", "en", "/tavindor/gameres/courseEn"},
+        {true, "chinese", "ja_JP.UTF-8", "English", "en", "/tavindor/gameres/courseEn"},
+        {false, nullptr, "ja_JP.UTF-8", "chinese", "zh", "/tavindor/gameres/course"},
+        {false, "English", "zh_CN", "English", "zh", "/tavindor/gameres/courseEn"},
+    };
+    for (auto& k : cases) {
+        PlayerPrefs::DeleteKey("Language");
+        if (k.stored) PlayerPrefs::SetString("Language", k.stored);
+        Settings::Set("system.language", k.system);
+        Zimbrel::ISFOREIGN = k.foreign;
+        Zimbrel::ChooseLanguages();
+        EXPECT_EQ(PlayerPrefs::GetString("Language"), k.language) << k.system;
+        EXPECT_EQ(JQZimbrelServer::header["lang"], k.header) << k.system;
+        EXPECT_NE(JQZimbrelServer::courseUrl.find(k.base), std::string::npos) << JQZimbrelServer::courseUrl;
+        EXPECT_TRUE(JQZimbrelServer::courseUrl.size() >= std::string(k.base).size() &&
+                    JQZimbrelServer::courseUrl.compare(JQZimbrelServer::courseUrl.size() - std::string(k.base).size(),
+                                                       std::string::npos, k.base) == 0);
+    }
+}
+
+TEST_F(BootTest, SignInReplayTable) {
+    struct Case {
+        int platform;  // -1: none stored
+        bool token;
+        double expectLoginAt;  // seconds after the main-flow entry
+    } cases[] = {{-1, false, 0}, {0, false, 0}, {3, true, 10}, {6, false, 10}};
+    for (auto& k : cases) {
+        lines.clear();
+        Engine::Reset();
+        Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
+        PlayerPrefs::DeleteKey("LOGINPLATFORM");
+        if (k.platform >= 0) PlayerPrefs::SetInt("LOGINPLATFORM", k.platform);
+        if (k.token) ProtectedStore::Set("LOGINTOKEN", "stored-token");
+        // The scripts start the scene jumper: the loading screen then calls
+        // the main-flow entry.
+        StartRoot();
+        for (int i = 0; i < 500 && When("main flow entered").empty(); ++i) Engine::Get().Tick(0.02);
+        ASSERT_EQ(When("main flow entered").size(), 1u);
+        double start = When("main flow entered")[0];
+        Engine::Get().Pump(9.9);
+        auto early = When("sign-in screen opened");
+        EXPECT_EQ(early.size(), k.expectLoginAt == 0 ? 1u : 0u) << k.platform;
+        Engine::Get().Pump(0.2);
+        auto all = When("sign-in screen opened");
+        ASSERT_EQ(all.size(), 1u) << k.platform;
+        EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+        EXPECT_EQ(When("replaying").size(), k.expectLoginAt == 0 ? 0u : 1u) << k.platform;
+        ProtectedStore::Delete("LOGINTOKEN");
+    }
+}
+
+TEST_F(BootTest, ASecondRootDestroysItself) {
+    Zimbrel* first = StartRoot();
+    LogCapture cap;
+    auto other = GameObject::Create("other");
+    other->AddComponent<Zimbrel>()->StartUp();
+    EXPECT_TRUE(cap.Contains("[error] Zimbrel Script is More than One!!"));
+    EXPECT_TRUE(other->destroyed());
+    EXPECT_EQ(Zimbrel::GETINSTANCE, first);
+    EXPECT_TRUE(first->started());
+}
+
+}  // namespace
+}  // namespace zimbrel

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
+#include "platform/script/LuaBind.h"
+#include "platform/zip/Zip.h"
+#include "shell/config/Config.h"
+#include "shell/root/LuaConst.h"
+#include "shell/root/LuaCoroutine.h"
+#include "shell/root/LuaLooper.h"
+#include "shell/root/LuaManager.h"
+#include "shell/root/LuaZipUtil.h"
+#include "shell/root/SceneJumpManager.h"
+#include "shell/root/ScriptBinders.h"
+#include "shell/root/bindings/ScriptBindings.h"
+#include "tests/support/TestSupport.h"
+
+namespace zimbrel {
+namespace {
+
+constexpr const char* kPassword = "testpw12";
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+void WriteArchive(const std::filesystem::path& path, const Entries& entries, const std::string& password = kPassword) {
+    ZipWriter w;
+    ASSERT_TRUE(w.Create(path, password));
+    for (auto& [name, bytes] : entries) ASSERT_TRUE(w.Add(name, bytes));
+    ASSERT_TRUE(w.Commit());
+}
+
+class HandOffTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Settings::Set(LuaConst::passwordSetting, kPassword);
+        root_ = GameObject::Create("Zimbrel");
+        root_->dontDestroyOnLoad = true;
+    }
+    void TearDown() override {
+        manager_.reset();
+        Settings::Clear(LuaConst::passwordSetting);
+        ScriptBinders::Remove("test");
+        EngineTest::TearDown();
+    }
+    void Archive(const Entries& entries, const std::string& password = kPassword) {
+        WriteArchive(LuaConst::archivePath(), entries, password);
+    }
+    LuaManager& Start(const LuaManagers& m = {}) {
+        manager_ = std::make_unique<LuaManager>(root_.get(), m);
+        return *manager_;
+    }
+    // Runs code in the started runtime and returns the global `result` as text.
+    std::string Eval(const std::string& code) {
+        lua_State* L = manager_->luaState->L();
+        EXPECT_TRUE(manager_->luaState->DoString(code, "eval"));
+        lua_getglobal(L, "result");
+        std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "nil";
+        lua_pop(L, 1);
+        return out;
+    }
+    std::shared_ptr<GameObject> root_;
+    std::unique_ptr<LuaManager> manager_;
+};
+
+// ---- ReadFile and FindFileError ---------------------------------------------
+
+TEST(LuaZipUtilTest, ReadFileResolvesPathsFolderPrefixAndShortNames) {
+    LuaZipUtil u;
+    ASSERT_TRUE(u.AddEntry("Bridge/a/b.lua", "first"));
+    ASSERT_TRUE(u.AddEntry("c/b.lua", "second"));
+    ASSERT_TRUE(u.AddEntry("Bridge/Frame.lua", "frame"));
+    ASSERT_TRUE(u.AddEntry("game/main.lua", "main"));
+    struct Case {
+        const char* ask;
+        const char* expect;  // null: not found
+    } cases[] = {
+        {"a/b", "first"},       {"a/b.lua", "first"},    {"c/b.lua", "second"}, {"c/b", "second"},
+        {"b", "second"},        {"b.lua", "second"},     {"Frame", "frame"},    {"game/main", "main"},
+        {"main", "main"},       {"Bridge/a/b", nullptr}, {"x/b", nullptr},      {"missing", nullptr},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        auto got = u.ReadFile(c.ask, error);
+        if (c.expect) {
+            ASSERT_TRUE(got) << c.ask;
+            EXPECT_EQ(*got, c.expect) << c.ask;
+        } else {
+            EXPECT_FALSE(got) << c.ask;
+            EXPECT_EQ(error, std::string("can't find file name:") + c.ask + ".lua");
+        }
+    }
+}
+
+TEST(LuaZipUtilTest, DuplicatePathAfterFolderRemovalIsRefused) {
+    LogCapture log;
+    LuaZipUtil u;
+    ASSERT_TRUE(u.AddEntry("Bridge/x.lua", "1"));
+    EXPECT_FALSE(u.AddEntry("x.lua", "2"));
+    EXPECT_TRUE(log.Contains("[error] script archive holds two entries named x.lua"));
+}
+
+TEST(LuaZipUtilTest, FindFileErrorListsTheSearchPaths) {
+    LuaZipUtil u;
+    u.AddSearchPath("/data/Lua/Bridge/?.lua");
+    EXPECT_EQ(u.FindFileError("x.lua"), "\n\tno file '/data/Lua/Bridge/x.lua'\n\tno file ./Resources/x.lua");
+    EXPECT_EQ(u.FindFileError("y"), "\n\tno file '/data/Lua/Bridge/y.lua'\n\tno file ./Resources/y.lua");
+    EXPECT_EQ(u.FindFileError("/abs/z.lua"), "/abs/z.lua");
+}
+
+TEST_F(HandOffTest, OnlyLuaFileEntriesAreLoaded) {
+    Archive({{"Main.lua", "function Main() end"},
+             {"readme.txt", "x"},
+             {"folder/", ""},
+             {"Bridge/", ""},
+             {"data/list.json", "{}"},
+             {"Bridge/lib/util.lua", "return 1"},
+             {"notlua.lua.bak", "x"}});
+    auto& m = Start();
+    ASSERT_TRUE(m.started());
+    std::vector<std::string> names;
+    for (auto& [n, b] : m.loader()->filename2bytesMap) names.push_back(n);
+    EXPECT_EQ(names, (std::vector<std::string>{"Main.lua", "lib/util.lua"}));
+    EXPECT_EQ(m.loader()->filenameShort2bytesMap.size(), 2u);
+}
+
+TEST_F(HandOffTest, RequireAndDofileServeTheArchive) {
+    Archive({{"Main.lua", "function Main() end"},
+             {"Bridge/Frame.lua", "return { name = 'frame' }"},
+             {"Game/Screens.lua", "return { name = 'screens' }"}});
+    Start();
+    ASSERT_TRUE(manager_->started());
+    EXPECT_EQ(Eval("result = require('Frame').name .. require('Game.Screens').name"), "framescreens");
+    EXPECT_EQ(Eval("result = dofile('Game/Screens').name"), "screens");
+    EXPECT_EQ(Eval("local ok, e = pcall(dofile, 'Nope'); result = e"), "can't find file name:Nope.lua");
+    std::string e = Eval("local ok, e = pcall(require, 'Nope'); result = e");
+    EXPECT_NE(e.find("no file '" + LuaConst::luaDir() + "/Nope.lua'"), std::string::npos) << e;
+}
+
+// ---- failures that stop the hand-off ----------------------------------------
+
+TEST_F(HandOffTest, MissingArchiveStopsTheHandOff) {
+    LogCapture log;
+    auto& m = Start();
+    EXPECT_FALSE(m.started());
+    EXPECT_EQ(m.luaState, nullptr);
+    EXPECT_EQ(m.GetLooper(), nullptr);
+    EXPECT_TRUE(log.Contains("[error] script archive not found: " + LuaConst::archivePath()));
+    EXPECT_TRUE(log.Contains("[error] script hand-off stopped"));
+}
+
+TEST_F(HandOffTest, WrongPasswordStopsTheHandOffAndIsNeverLogged) {
+    Archive({{"Main.lua", "ran = true function Main() end"}}, "rightpw1");
+    LogCapture log;
+    auto& m = Start();
+    EXPECT_FALSE(m.started());
+    EXPECT_EQ(m.luaState, nullptr);
+    EXPECT_TRUE(log.Contains("[error] script hand-off stopped"));
+    for (auto& l : log.Lines()) {
+        EXPECT_EQ(l.text.find(kPassword), std::string::npos);
+        EXPECT_EQ(l.text.find("rightpw1"), std::string::npos);
+    }
+}
+
+TEST_F(HandOffTest, DamagedArchiveStopsTheHandOff) {
+    std::ofstream(LuaConst::archivePath()) << "not a zip archive";
+    LogCapture log;
+    EXPECT_FALSE(Start().started());
+    EXPECT_TRUE(log.Contains("[error] script hand-off stopped"));
+}
+
+TEST_F(HandOffTest, ErrorsInMainLuaOrMainAreLogged) {
+    struct Case {
+        const char* main;
+        const char* logged;
+    } cases[] = {
+        {"error('at load')", "at load"},
+        {"function Main() error('inside main') end", "inside main"},
+        {"x = 1", "defines no function Main"},
+        {"function Main( end", "Main.lua"},
+    };
+    for (auto& c : cases) {
+        Archive({{"Main.lua", c.main}});
+        LogCapture log;
+        manager_.reset();
+        EXPECT_FALSE(Start().started()) << c.main;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.main;
+    }
+}
+
+// ---- Main and its managers ----------------------------------------------------
+
+std::vector<void*> g_seen;
+
+int RecordManager(lua_State* L) {
+    auto* h = lua::ToHandle(L, 2);
+    size_t i = size_t(luaL_checkinteger(L, 1));
+    if (g_seen.size() < i) g_seen.resize(i);
+    g_seen[i - 1] = h ? h->raw : nullptr;
+    return 0;
+}
+
+TEST_F(HandOffTest, MainReceivesTheSevenManagersInOrder) {
+    Archive({{"Main.lua", R"lua(
+        function Main(...)
+            count = select('#', ...)
+            for i = 1, count do Record(i, (select(i, ...))) end
+            scene = tostring((select(2, ...)))
+        end)lua"}});
+    g_seen.clear();
+    ScriptBinders::Add("test", [](lua_State* L) {
+        lua_pushcfunction(L, RecordManager);
+        lua_setglobal(L, "Record");
+    });
+    // The managers are only passed through: distinct addresses stand in for
+    // the ones that are not made here.
+    alignas(16) static char slots[7][16];
+    SceneJumpManager jumper;
+    LuaManagers m;
+    m.modulemanager = reinterpret_cast<ModuleManager*>(slots[0]);
+    m.scenemanager = &jumper;
+    m.resourcemanager = reinterpret_cast<ResourceManager*>(slots[2]);
+    m.audiomanager = reinterpret_cast<AudioManager*>(slots[3]);
+    m.promptmanager = reinterpret_cast<PromptManager*>(slots[4]);
+    m.uinodemanager = reinterpret_cast<UINodeManager*>(slots[5]);
+    m.pluginmanager = reinterpret_cast<PluginManager*>(slots[6]);
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start(m).started());
+    EXPECT_EQ(Eval("result = count"), "7");
+    std::vector<void*> expect = {slots[0], &jumper, slots[2], slots[3], slots[4], slots[5], slots[6]};
+    EXPECT_EQ(g_seen, expect);
+    // A bound manager arrives with its class.
+    EXPECT_EQ(Eval("result = scene:sub(1, 16)"), "SceneJumpManager");
+}
+
+TEST_F(HandOffTest, NullManagersArriveAsNil) {
+    Archive({{"Main.lua", "function Main(...) n = select('#', ...) a, g = ..., select(7, ...) end"}});
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(Eval("result = tostring(n) .. tostring(a) .. tostring(g)"), "7nilnil");
+}
+
+// ---- the per-frame looper -----------------------------------------------------
+
+struct Counter : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST_F(HandOffTest, LooperCallsTheScriptEventsEveryFrame) {
+    Archive({{"Main.lua", R"lua(
+        updates, lates, fixed, dt = 0, 0, 0, 0
+        function Main() end
+        function Update(d, u) updates = updates + 1; dt = u end
+        function LateUpdate() lates = lates + 1 end
+        function FixedUpdate(f) fixed = fixed + 1; fdt = f end)lua"}});
+    ASSERT_TRUE(Start().started());
+    ASSERT_NE(manager_->GetLooper(), nullptr);
+    EXPECT_EQ(manager_->GetLooper()->gameObject(), root_.get());
+    auto& e = Engine::Get();
+    for (int i = 0; i < 3; ++i) e.Tick(0.02);
+    // Fixed steps start with the frame after the looper's first update.
+    EXPECT_EQ(Eval("result = updates .. ',' .. lates .. ',' .. fixed .. ',' .. dt .. ',' .. fdt"),
+              "3,3,2,0.019999999552965,0.02");
+}
+
+TEST_F(HandOffTest, ErrorInAScriptCallbackIsLoggedAndTheFrameGoesOn) {
+    Archive({{"Main.lua", R"lua(
+        calls, lates = 0, 0
+        function Main() end
+        function Update() calls = calls + 1; error('boom in update') end
+        function LateUpdate() lates = lates + 1 end)lua"}});
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    auto other = GameObject::Create("other");
+    auto* counter = other->AddComponent<Counter>();
+    // A scheduler callback that fails, handed over from the script.
+    Eval("ZTimer.Instance():RunOnMainThread(function() error('boom in timer') end, 0); "
+         "ZTimer.Instance():RunOnMainThread(function() timerAfter = true end, 0)");
+    LogCapture log;
+    Engine::Get().Tick(0.02);
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(log.Count("boom in update"), 2);
+    EXPECT_TRUE(log.Contains("boom in timer"));
+    EXPECT_EQ(counter->updates, 2);
+    EXPECT_EQ(Eval("result = calls .. ',' .. lates .. ',' .. tostring(timerAfter)"), "2,2,true");
+}
+
+// ---- stepwise tasks -----------------------------------------------------------
+
+TEST_F(HandOffTest, ScriptTasksWaitAndStop) {
+    Archive({{"Main.lua", R"lua(
+        trace = {}
+        local function mark(s) trace[#trace + 1] = s .. '@' .. Time.frameCount end
+        function Main()
+            coroutine.start(function(tag)
+                mark(tag)
+                coroutine.step()
+                mark('step')
+                coroutine.wait(0.05)
+                mark('wait')
+                coroutine.waitforfixedupdate()
+                mark('fixed')
+                coroutine.waitforendofframe()
+                mark('end')
+            end, 'start')
+            victim = coroutine.start(function() coroutine.step(); mark('never') end)
+            coroutine.stop(victim)
+            coroutine.start(function() coroutine.step(); error('task boom') end)
+        end)lua"}});
+    RegisterScriptBindings();
+    LogCapture log;
+    ASSERT_TRUE(Start().started());
+    for (int i = 0; i < 6; ++i) Engine::Get().Tick(0.02);
+    // step: frame 1; wait 0.05 s from frame 1 (t=0.02) -> t>=0.07 is frame 4;
+    // the fixed step of frame 5; the end of frame 5.
+    EXPECT_EQ(Eval("result = table.concat(trace, ' ')"), "start@0 step@1 wait@4 fixed@5 end@5");
+    EXPECT_TRUE(log.Contains("[error] lua: coroutine:"));
+    EXPECT_TRUE(log.Contains("task boom"));
+    EXPECT_EQ(manager_->tasks()->count(), 0u);
+    EXPECT_EQ(Eval("local ok, e = pcall(coroutine.wait, 1); result = e"),
+              "coroutine waits only inside a task made by coroutine.start");
+}
+
+TEST_F(HandOffTest, TeardownStopsTheLooperAndClearsInstance) {
+    Archive({{"Main.lua", "n = 0 function Main() end function Update() n = n + 1 end"}});
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(LuaManager::Instance, manager_.get());
+    EXPECT_NE(LuaManager::GetMainState(), nullptr);
+    auto* looper = manager_->GetLooper();
+    manager_.reset();
+    EXPECT_EQ(LuaManager::Instance, nullptr);
+    EXPECT_EQ(LuaManager::GetMainState(), nullptr);
+    EXPECT_EQ(looper->state(), nullptr);
+    Engine::Get().Tick(0.02);  // nothing to call, nothing crashes
+}
+
+// ---- the package's own scripts --------------------------------------------------
+
+TEST_F(HandOffTest, PackageScriptsStartTheSceneJumperAndStepItEveryFrame) {
+    Settings::Clear(LuaConst::passwordSetting);  // the build's password
+    std::filesystem::copy_file(LuaManager::BuiltArchivePath(), LuaConst::archivePath());
+    int loaded = -1;
+    for (int i = 0; i < 4; ++i) Engine::Get().RegisterScene(i, "scene" + std::to_string(i), [] {});
+    Engine::Get().AddSceneLoadedListener([&](int s) { loaded = s; });
+    SceneJumpManager jumper;
+    bool enteredLoading = false;
+    jumper.onEnterLoadingFromStart = [&] { enteredLoading = true; };
+    RegisterScriptBindings();
+    LogCapture log;
+    LuaManagers m;
+    m.scenemanager = &jumper;
+    ASSERT_TRUE(Start(m).started());
+    EXPECT_EQ(jumper.TojumpScene, ESceneType::Loading);
+    EXPECT_EQ(Config::Instance()->screenWidth, 1920);
+    Engine::Get().Tick(0.02);  // late step: the loading scene is loaded
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(jumper.SceneJumped);
+    Engine::Get().Tick(0.02);  // update: the loading scene is entered
+    EXPECT_EQ(jumper.CurrentScene, ESceneType::Loading);
+    EXPECT_TRUE(enteredLoading);
+    for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+}  // namespace
+}  // namespace zimbrel

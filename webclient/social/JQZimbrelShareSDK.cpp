@@ -1,0 +1,68 @@
+#include "webclient/social/JQZimbrelShareSDK.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "shell/core/ZTimer.h"
+#include "webclient/api/JQZimbrelServer.h"
+
+namespace zimbrel {
+namespace {
+JQZimbrelShareSDK* g_instance = nullptr;
+}  // namespace
+
+JQZimbrelShareSDK::JQZimbrelShareSDK() {
+    g_instance = this;
+    Log::Info("push service: not available on this platform; app start not reported");
+}
+
+void JQZimbrelShareSDK::NativeCodeReceiver(const char* code) {
+    if (g_instance && g_instance->getcodeCb) g_instance->getcodeCb(code);
+}
+
+void JQZimbrelShareSDK::Authorize(SocialPlatform platform) {
+    Log::Error("[error] social sign-in: the SDK is not available on this platform");
+    ZTimer::Instance()->RunOnMainThread([this, platform] { socialAuthCallback(platform, 0, nullptr); }, 0);
+}
+
+void JQZimbrelShareSDK::socialAuthCallback(SocialPlatform platform, int status, const json::ObjectPtr& message) {
+    if (status == 1 && message) {
+        const char* name = platform == SocialPlatform::SINA       ? "SinaWeibo"
+                           : platform == SocialPlatform::FACEBOOK ? "Facebook"
+                           : platform == SocialPlatform::TWITTER  ? "Twitter"
+                                                                  : "Weixin";
+        JQZimbrelServer().Login(message, name, 0);
+        return;
+    }
+    Log::Error("[error] social authorisation failed");
+    if (showAuthFailed) showAuthFailed([this, platform] { Authorize(platform); });
+}
+
+void JQZimbrelShareSDK::testTokenCallback(const json::ObjectPtr& data) {
+    if (!data) {
+        Log::Error("[error] WeChat token check: no reply");
+        return;
+    }
+    Log::Error("[error] WeChat token check: the WeChat requests are not available in this build");
+}
+
+void JQZimbrelShareSDK::_startRequsetCode(CodeReceiver) {
+    Log::Error("[error] WeChat authorisation: the WeChat entry activity is not available on this platform");
+}
+
+std::string JQZimbrelShareSDK::UrlEncode(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace zimbrel
