@@ -65,12 +65,15 @@ std::string ShapeItems(const chorddata& c, int32_t strings) {
 // --- load chain ---
 
 void ModuleGameBase::InitConfig() {
+    // A chain still under way for an earlier opening is dropped.
+    ++runGeneration_;
     loadFailed_ = false;
     LoadGTP();
 }
 
 void ModuleGameBase::FailLoad(const std::string& line) {
     Log::Error(line);
+    if (loadFailed_) return;  // one prompt per opening
     loadFailed_ = true;
     Weak<ModuleGameBase> self(this);
     auto goBack = [self] {

@@ -149,3 +149,17 @@ TEST_F(LoadChainTest, WithoutAPromptWindowTheScreenStillGoesBack) {
 
 }  // namespace
 }  // namespace zimbrel::playtest
+
+namespace zimbrel::playtest {
+namespace {
+
+TEST_F(LoadChainTest, ASecondOpeningDropsTheFirstChain) {
+    mode->LoadModule(nullptr);
+    RunChain();  // opens again before the first chain's chart arrived
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(mode->componentsRuns, 1);
+    EXPECT_EQ(mode->modelRuns, 1);
+}
+
+}  // namespace
+}  // namespace zimbrel::playtest
