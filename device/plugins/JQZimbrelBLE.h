@@ -64,7 +64,8 @@ public:
     static constexpr const char* dllimport = "validmanager";
 
     // The prompt window's one-button prompt (title key, text key, action on
-    // confirmation). Filled by the prompt window; until then the prompt is logged.
+    // confirmation). InstallBlePrompt (BlePrompt.h) fills it with the prompt
+    // window's box; while it is empty the prompt is logged.
     static inline std::function<void(const std::string&, const std::string&, std::function<void()>)> showPrompt;
 
     void InitBle();

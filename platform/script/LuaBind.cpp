@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <typeindex>
 
 #include "platform/core/Log.h"
 
@@ -164,6 +167,31 @@ void* Handle::Get() const {
         }
     }
     return nullptr;
+}
+
+namespace {
+std::mutex g_dynamicMutex;
+std::map<std::type_index, const TypeInfo*>& DynamicTypes() {
+    static std::map<std::type_index, const TypeInfo*> types;
+    return types;
+}
+}  // namespace
+
+void RegisterDynamicType(const std::type_info& t, const TypeInfo* info) {
+    std::lock_guard lock(g_dynamicMutex);
+    DynamicTypes()[std::type_index(t)] = info;
+}
+
+const TypeInfo* FindDynamicType(lua_State* L, const std::type_info& t) {
+    const TypeInfo* info = nullptr;
+    {
+        std::lock_guard lock(g_dynamicMutex);
+        auto it = DynamicTypes().find(std::type_index(t));
+        if (it != DynamicTypes().end()) info = it->second;
+    }
+    if (!info || !PushRecord(L, info)) return nullptr;  // not bound in this state
+    lua_pop(L, 1);
+    return info;
 }
 
 void PushHandle(lua_State* L, Handle h) {

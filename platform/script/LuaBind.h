@@ -74,6 +74,23 @@ struct Handle {
 
 // Pushes a handle userdata with the metatable of its type (nil for null).
 void PushHandle(lua_State* L, Handle h);
+
+// Polymorphic classes are pushed as their dynamic class when that class is
+// bound in the state and reaches the static one through its bound bases
+// (a record pushed as UIData arrives as ModuleDataUkRanking).
+void RegisterDynamicType(const std::type_info& t, const TypeInfo* info);
+const TypeInfo* FindDynamicType(lua_State* L, const std::type_info& t);
+template <class U>
+void RefineToDynamic(lua_State* L, Handle& h, U* p) {
+    if constexpr (std::is_polymorphic_v<U>) {
+        const TypeInfo* d = FindDynamicType(L, typeid(*p));
+        if (!d || d == h.type) return;
+        void* most = dynamic_cast<void*>(p);
+        if (d->CastTo(most, h.type) != static_cast<void*>(p)) return;
+        h.type = d;
+        h.raw = most;
+    }
+}
 // The handle at idx when it is one of ours, else null.
 Handle* ToHandle(lua_State* L, int idx);
 
@@ -195,6 +212,7 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
         } else {
             h.kind = Handle::Borrowed;
         }
+        RefineToDynamic(L, h, const_cast<U*>(p));
         PushHandle(L, std::move(h));
     }
     static bool Get(lua_State* L, int i, T*& out) {
@@ -225,6 +243,7 @@ struct Stack<std::shared_ptr<T>> {
         h.raw = const_cast<std::remove_const_t<T>*>(p.get());
         h.kind = Handle::Owned;
         h.strong = std::const_pointer_cast<std::remove_const_t<T>>(p);
+        RefineToDynamic(L, h, const_cast<std::remove_const_t<T>*>(p.get()));
         PushHandle(L, std::move(h));
     }
     // Objects that Lua owns or that C++ shares (made by a constructor or
@@ -264,6 +283,7 @@ struct Stack<std::weak_ptr<T>> {
         h.raw = const_cast<std::remove_const_t<T>*>(p.get());
         h.kind = Handle::WeakShared;
         h.weak = std::const_pointer_cast<std::remove_const_t<T>>(p);
+        RefineToDynamic(L, h, const_cast<std::remove_const_t<T>*>(p.get()));
         PushHandle(L, std::move(h));
     }
 };
@@ -509,7 +529,10 @@ void SetBase(lua_State* L, const TypeInfo& type, const TypeInfo& base);
 template <class T>
 class LuaClass {
 public:
-    LuaClass(lua_State* L, const char* name) : L_(L) { detail::BeginClass(L, TypeOf<T>(), name); }
+    LuaClass(lua_State* L, const char* name) : L_(L) {
+        detail::BeginClass(L, TypeOf<T>(), name);
+        if constexpr (std::is_polymorphic_v<T>) RegisterDynamicType(typeid(T), &TypeOf<T>());
+    }
 
     template <class B>
     LuaClass& Base() {

@@ -15,7 +15,12 @@ MediaPlayer::MediaPlayer() : player_(VideoPlayer::MakePlayer()) {
         [this](IVideoPlayer&, const std::string&) { events.Invoke(*this, MediaPlayerEvent::Error, 1); });
 }
 
-MediaPlayer::~MediaPlayer() = default;
+MediaPlayer::~MediaPlayer() { bridge_.reset(); }
+
+void MediaPlayer::SetAudioOutput(AudioSource* source) {
+    bridge_.reset();
+    if (source) bridge_ = std::make_unique<VideoAudioBridge>(*player_, source);
+}
 
 void MediaPlayer::OpenMedia(const std::string& url, bool autoPlay) {
     source_ = url;
@@ -55,10 +60,15 @@ void MediaPlayer::Update() {
         if (autoPlay_) player_->Play();
         else player_->Prepare();
     }
-    player_->Update(Engine::Get().unscaledDeltaTime());
+    double dt = Engine::Get().unscaledDeltaTime();
+    player_->Update(dt);
+    if (bridge_) bridge_->Sync(dt);
 }
 
-void MediaPlayer::OnDestroy() { player_->Stop(); }
+void MediaPlayer::OnDestroy() {
+    player_->Stop();
+    bridge_.reset();
+}
 
 void MediaUITextureBinder::LateUpdate() {
     UITexture* t = target_.get();

@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Widgets.h"
 #include "platform/video/IVideoPlayer.h"
+#include "platform/video/VideoAudioBridge.h"
 
 namespace zimbrel {
 
@@ -48,12 +50,16 @@ public:
     TexturePtr texture() const;
 
     IVideoPlayer& player() { return *player_; }
+    // Plays the sound through this source in step with the pictures; null
+    // sends it nowhere.
+    void SetAudioOutput(AudioSource* source);
 
     void Update() override;
     void OnDestroy() override;
 
 private:
     std::unique_ptr<IVideoPlayer> player_;
+    std::unique_ptr<VideoAudioBridge> bridge_;
     std::string source_;
     bool openPending_ = false, autoPlay_ = false;
 };

@@ -4,6 +4,7 @@
 // bar, the quit box and the video panel.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/scene/GameObject.h"
@@ -40,8 +41,12 @@ public:
     void CloseVideo();
     bool IsVideoing();
 
+    // Expires when this manager is destroyed (for hooks that keep a pointer).
+    std::weak_ptr<const bool> lifetime() const { return alive_; }
+
 private:
     WindowPrompt* Window(const char* op);
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace zimbrel

@@ -51,22 +51,21 @@ struct Zimbrel::Owned {
     std::unique_ptr<LuaManager> lua;
 };
 
-Zimbrel::Zimbrel() = default;
-
-Zimbrel::~Zimbrel() {
+void Zimbrel::OwnedDeleter::operator()(Owned* o) const {
+    if (!o) return;
     // The managers go in the reverse order of their making.
-    if (!owned_) return;
-    owned_->lua.reset();
-    owned_->scenes.reset();
-    owned_->plugins.reset();
-    owned_->audio.reset();
-    owned_->prompts.reset();
-    owned_->nodes.reset();
-    owned_->resources.reset();
-    owned_->modules.reset();
+    o->lua.reset();
+    o->scenes.reset();
+    o->plugins.reset();
+    o->audio.reset();
+    o->prompts.reset();
+    o->nodes.reset();
+    o->resources.reset();
+    o->modules.reset();
+    delete o;
 }
 
-void Zimbrel::Awake() {
+void Zimbrel::Attach() {
     if (GETINSTANCE && GETINSTANCE != this && !GETINSTANCE->destroyed()) {
         Log::Error("[error] Zimbrel Script is More than One!!");
         duplicate_ = true;
@@ -77,7 +76,7 @@ void Zimbrel::Awake() {
     gameObject()->dontDestroyOnLoad = true;
 }
 
-void Zimbrel::OnDestroy() {
+void Zimbrel::Detach() {
     if (GETINSTANCE == this) GETINSTANCE = nullptr;
 }
 
@@ -138,7 +137,7 @@ void Zimbrel::StartUp() {
     Narration::Say("root attached: interface " + Language::Current() + ", request language \"" +
                    JQZimbrelServer::header["lang"] + "\"");
 
-    owned_ = std::make_unique<Owned>();
+    owned_.reset(new Owned());
     owned_->modules = std::make_unique<ModuleManager>();
     modulemanager = owned_->modules.get();
     owned_->resources = std::make_unique<ResourceManager>();
@@ -156,6 +155,9 @@ void Zimbrel::StartUp() {
         if (!camera->gameObject()->GetComponent<AudioListener>()) camera->gameObject()->AddComponent<AudioListener>();
     owned_->audio = std::make_unique<AudioManager>();
     audiomanager = owned_->audio.get();
+    WindowPrompt::playSound = [](const std::string& name) {
+        if (auto* root = GETINSTANCE; root && root->audiomanager) root->audiomanager->PlaySound(name);
+    };
     owned_->plugins = std::make_unique<PluginManager>();
     pluginmanager = owned_->plugins.get();
     InstallBlePrompt(promptmanager);
@@ -180,7 +182,7 @@ void Zimbrel::StartUp() {
                                           : "scripts did not start (see the log)");
 }
 
-void Zimbrel::Update() {
+void Zimbrel::FrameKeys() {
     if (!started_) return;
     if (Input::GetKeyDown(KeyCode::Escape) && promptmanager) promptmanager->ShowQuit();
     if (Input::GetKeyDown(KeyCode::A)) Language::Set("Japanese");

@@ -26,8 +26,9 @@ class LuaManager;
 
 class Zimbrel : public Component {
 public:
-    Zimbrel();
-    ~Zimbrel() override;
+    // Every virtual member is inline, so the class's type information is
+    // available wherever the header is used; the work lives in Zimbrel.cpp.
+    Zimbrel() = default;
 
     // The one root (null until it is attached).
     static inline Zimbrel* GETINSTANCE = nullptr;
@@ -50,9 +51,9 @@ public:
     PluginManager* pluginmanager = nullptr;
     LuaManager* luamanaager = nullptr;
 
-    void Awake() override;
-    void Update() override;
-    void OnDestroy() override;
+    void Awake() override { Attach(); }
+    void Update() override { FrameKeys(); }
+    void OnDestroy() override { Detach(); }
     int UpdateOrder() const override { return -300; }
 
     // Steps 3 to 7 of the start-up; once.
@@ -82,8 +83,14 @@ public:
     static std::string CourseBaseFor(const std::string& language);
 
 private:
+    void Attach();
+    void FrameKeys();
+    void Detach();
     struct Owned;
-    std::unique_ptr<Owned> owned_;
+    struct OwnedDeleter {
+        void operator()(Owned* o) const;
+    };
+    std::unique_ptr<Owned, OwnedDeleter> owned_;
     bool started_ = false;
     bool duplicate_ = false;
 };

@@ -93,17 +93,18 @@ public:
 
     // The web client's plain download (url, savePath, OnCallBack, OnProcess,
     // OnError) as a stepwise task. Until the web client installs it, the
-    // stand-in task logs and reports failure through OnError.
-    using DownloadTask = std::function<Task(const std::string& url, const std::string& savePath,
-                                            std::function<void()> OnCallBack, std::function<void(float)> OnProcess,
+    // stand-in task logs and reports failure through OnError. Arguments are
+    // taken by value: the task outlives the call.
+    using DownloadTask = std::function<Task(std::string url, std::string savePath, std::function<void()> OnCallBack,
+                                            std::function<void(float)> OnProcess,
                                             std::function<void(const std::string&)> OnError)>;
     static DownloadTask Download;
     static Task DownloadUnavailable(std::string url, std::string savePath, std::function<void()> OnCallBack,
                                     std::function<void(float)> OnProcess,
                                     std::function<void(const std::string&)> OnError);
     // The path table's full name of a lesson video (type Movie) under the
-    // persistent folder; the resource manager installs it. By default
-    // "Video/<key>.mp4".
+    // persistent folder: the root's resource manager's answer, or
+    // "Video/<key>.mp4" without one. Tests may replace it.
     static std::function<std::string(const std::string& key)> MovieFullName;
 
     // The live texture player of a name, the media player (tests, diagnostics).

@@ -3,12 +3,15 @@
 #include <exception>
 
 #include "platform/core/Log.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Paths.h"
 #include "platform/video/MediaPlayer.h"
 #include "platform/video/VideoPlayer.h"
 #include "shell/config/Config.h"
 #include "shell/core/Console.h"
 #include "shell/core/ZTimer.h"
+#include "shell/resources/ResourceManager.h"
+#include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
 
@@ -38,10 +41,22 @@ GameObject* VideoParent(UINodeManager& m) {
     Transform* t = m.StaticUIParent();
     return t ? t->gameObject() : nullptr;
 }
+
+// A player object under the persistent parent; at the scene root, kept
+// across scenes like that parent, when there is none.
+std::shared_ptr<GameObject> MakePlayerObject(UINodeManager& m, const std::string& name) {
+    GameObject* parent = VideoParent(m);
+    auto obj = GameObject::Create(name, parent);
+    if (!parent) obj->dontDestroyOnLoad = true;
+    return obj;
+}
 }  // namespace
 
 UINodeManager::DownloadTask UINodeManager::Download = &UINodeManager::DownloadUnavailable;
 std::function<std::string(const std::string&)> UINodeManager::MovieFullName = [](const std::string& key) {
+    auto* root = Zimbrel::GETINSTANCE;
+    if (root && root->resourcemanager)
+        return root->resourcemanager->GetResFullPath(ResHandle(key, int32_t(EResType::Movie)));
     return "Video/" + key + ".mp4";
 };
 
@@ -112,8 +127,9 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
 
     auto texture = std::make_shared<Texture2D>(kVideoTextureSide, kVideoTextureSide);
     texture->name = name;
-    auto obj = GameObject::Create(name, VideoParent(*this));
+    auto obj = MakePlayerObject(*this, name);
     auto* vp = obj->AddComponent<VideoPlayer>();
+    vp->SetAudioOutput(obj->AddComponent<AudioSource>());
     IVideoPlayer& p = vp->player();
     p.loopPointReached.Add([this](IVideoPlayer& pl) { OnFinishPlay(pl); });
     allPlayersCallBack[vp] = std::move(OnFinish);
@@ -182,8 +198,9 @@ void UINodeManager::PlayVideoOnUITexture(const std::string& videoName, UITexture
     avOnClose = std::move(OnClose);
     isMesiaPlayer = true;
     if (!avVideoTex || !avMediaPlayer) {
-        auto obj = GameObject::Create("AVMediaPlayer", VideoParent(*this));
+        auto obj = MakePlayerObject(*this, "AVMediaPlayer");
         auto* mp = obj->AddComponent<MediaPlayer>();
+        mp->SetAudioOutput(obj->AddComponent<AudioSource>());
         auto* binder = obj->AddComponent<MediaUITextureBinder>();
         binder->mediaPlayer.Reset(mp);
         mp->events.Add([this](MediaPlayer& m, MediaPlayerEvent e, int code) { OnAvMediaCallBack(m, e, code); });

@@ -1,5 +1,9 @@
 #include "device/audio/AudioManager.h"
+#include "device/plugins/PluginManager.h"
 #include "platform/script/LuaBind.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/resources/ResourceManager.h"
 #include "shell/root/SceneJumpManager.h"
 #include "shell/root/Zimbrel.h"
 #include "shell/root/bindings/ScriptBindings.h"
@@ -19,9 +23,19 @@ void BindZimbrel(lua_State* L) {
         .StaticProperty("ON_ANDROID", &Zimbrel::ON_ANDROID)
         .Property("isInit", &Zimbrel::isInit)
         .ReadOnly<GameObject*>("gameObject", Fn([](Zimbrel* z) { return z->gameObject(); }))
+        .Property("modulemanager", &Zimbrel::modulemanager)
         .Property("scenemanager", &Zimbrel::scenemanager)
+        .Property("resourcemanager", &Zimbrel::resourcemanager)
         .Property("audiomanager", &Zimbrel::audiomanager)
-        .Property("uinodemanager", &Zimbrel::uinodemanager);
+        .Property("promptmanager", &Zimbrel::promptmanager)
+        .Property("uinodemanager", &Zimbrel::uinodemanager)
+        .Property("pluginmanager", &Zimbrel::pluginmanager)
+        .Method("OnGameStartLua", &Zimbrel::OnGameStartLua)
+        .Method("OnGameStart", &Zimbrel::OnGameStart)
+        .Method("OnEnterMain", &Zimbrel::OnEnterMain)
+        .Static("OnClickGuestLogin", &Zimbrel::OnClickGuestLogin)
+        .Method("OnEnterGamePlay", &Zimbrel::OnEnterGamePlay)
+        .Method("msgGetCodeFromSDK", &Zimbrel::msgGetCodeFromSDK);
 }
 
 }  // namespace zimbrel

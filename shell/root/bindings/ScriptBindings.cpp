@@ -7,6 +7,8 @@ namespace zimbrel {
 void RegisterScriptBindings() {
     // Bases first: a derived class inherits only what is bound before it.
     ScriptBinders::Add("GameObject", BindGameObject);
+    ScriptBinders::Add("Math", BindMath);
+    ScriptBinders::Add("ContentRecords", BindContentRecords);
     ScriptBinders::Add("Zimbrel", BindZimbrel);
     ScriptBinders::Add("SceneJumpManager", BindSceneJumpManager);
     ScriptBinders::Add("ZTimer", BindZTimer);
@@ -18,16 +20,31 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("ConfigData", BindConfigData);
     ScriptBinders::Add("UserDataUk", BindUserDataUk);
     ScriptBinders::Add("Language", BindLanguage);
+    ScriptBinders::Add("VideoPlayers", BindVideoPlayers);
     ScriptBinders::Add("UINodeManager", BindUINodeManager);
     ScriptBinders::Add("UINode", BindUINode);
     ScriptBinders::Add("RefDicObj", BindRefDicObj);
     ScriptBinders::Add("UIBase", BindUIBase);
     ScriptBinders::Add("UIBaseModuleLua", BindUIBaseModuleLua);
+    ScriptBinders::Add("ModuleTypes", BindModuleTypes);
+    ScriptBinders::Add("UIData", BindUIData);
+    ScriptBinders::Add("ModuleRecords", BindModuleRecords);
+    ScriptBinders::Add("UIDataFactory", BindUIDataFactory);
+    ScriptBinders::Add("ModuleManager", BindModuleManager);
+    ScriptBinders::Add("Resources", BindResources);
+    ScriptBinders::Add("PromptManager", BindPromptManager);
     ScriptBinders::Add("AudioManager", BindAudioManager);
     ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
     ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);
+    ScriptBinders::Add("ResultInfo", BindResultInfo);
+    ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
+    ScriptBinders::Add("PluginManager", BindPluginManager);
+    ScriptBinders::Add("PlayMusic", BindPlayMusic);
+    ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
+    ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
+    ScriptBinders::Add("Json", BindJson);
     ScriptBinders::Add("PlayerPrefs", BindPlayerPrefs);
     ScriptBinders::Add("Time", BindTime);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Bindings of the native classes the scripts call: one file per class in this
-// folder (BindXxx.cpp defining `void BindXxx(lua_State*)`), all listed once
-// in ScriptBindings.cpp. The composition root calls RegisterScriptBindings()
+// folder (BindXxx.cpp defining `void BindXxx(lua_State*)`; a family of small
+// classes declared in one header, like the screen records, shares one file),
+// all listed once in ScriptBindings.cpp. The composition root calls RegisterScriptBindings()
 // once at start-up, before the script hand-off (LuaManager) runs.
 //
 // Adding a class: write BindFoo.cpp here with LuaClass<Foo> (see
@@ -35,13 +36,32 @@ void BindRefDicObj(lua_State* L);
 void BindUINode(lua_State* L);
 void BindUIBase(lua_State* L);
 void BindUIBaseModuleLua(lua_State* L);
+void BindVideoPlayers(lua_State* L);
+void BindContentRecords(lua_State* L);
+void BindModuleTypes(lua_State* L);
+void BindUIData(lua_State* L);
+void BindModuleRecords(lua_State* L);
+void BindUIDataFactory(lua_State* L);
+void BindModuleManager(lua_State* L);
+void BindResources(lua_State* L);
+void BindPromptManager(lua_State* L);
 // Device and audio bridge
 void BindAudioManager(lua_State* L);
 void BindJQZimbrelBLE(lua_State* L);
 void BindJQZimbrelRecord(lua_State* L);
+void BindResultInfo(lua_State* L);
+void BindJQZimbrelAudio(lua_State* L);
+void BindPluginManager(lua_State* L);
+// Web service client
+void BindJQZimbrelServer(lua_State* L);
+void BindJQZimbrelShareSDK(lua_State* L);
+// Play modes
+void BindPlayMusic(lua_State* L);
 // Platform services
+void BindMath(lua_State* L);
 void BindDebug(lua_State* L);
 void BindFile(lua_State* L);
+void BindJson(lua_State* L);
 void BindPlayerPrefs(lua_State* L);
 void BindTime(lua_State* L);
 

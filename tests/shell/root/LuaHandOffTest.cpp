@@ -9,6 +9,9 @@
 #include "platform/script/LuaBind.h"
 #include "platform/zip/Zip.h"
 #include "shell/config/Config.h"
+#include "shell/modules/UIBase.h"
+#include "shell/modules/UIData.h"
+#include "shell/modules/UIDataFactory.h"
 #include "shell/root/LuaConst.h"
 #include "shell/root/LuaCoroutine.h"
 #include "shell/root/LuaLooper.h"
@@ -363,6 +366,128 @@ TEST_F(HandOffTest, PackageScriptsStartTheSceneJumperAndStepItEveryFrame) {
     EXPECT_EQ(jumper.CurrentScene, ESceneType::Loading);
     EXPECT_TRUE(enteredLoading);
     for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(HandOffTest, PackageScriptsRegisterTheScriptScreens) {
+    Settings::Clear(LuaConst::passwordSetting);
+    std::filesystem::copy_file(LuaManager::BuiltArchivePath(), LuaConst::archivePath());
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.at(2), "UI_Login");
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.at(4), "UI_Main");
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.count(5), 0u);  // a native screen
+    EXPECT_TRUE(bool(UIDataLua::LuaModuleInit));
+    auto record = UIDataFactory::GetUIData(2);
+    ASSERT_NE(std::dynamic_pointer_cast<UIDataLua>(record), nullptr);
+
+    // The hook setter gives a script screen its three hooks.
+    auto go = GameObject::Create("screen");
+    auto* screen = go->AddComponent<UIBaseModuleLua>();
+    screen->ModuleID = 2;
+    UIDataLua::LuaModuleInit(static_cast<UIDataLua*>(record.get()), screen);
+    EXPECT_TRUE(bool(screen->OnLoadModule));
+    EXPECT_TRUE(bool(screen->OnUnloadModule));
+    EXPECT_TRUE(bool(screen->OnDisfinishTrans));
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+}
+
+TEST_F(HandOffTest, RecordsArriveAsTheirOwnClass) {
+    Archive({{"Main.lua", R"lua(
+        function Main()
+            local r = UIDataFactory.GetUIData(EModuleLayerUk.ranking)
+            r.isSongRank = true
+            r.songid = "s1"
+            r:AddData("count", 3)
+            r:AddData("name", "ann")
+            kept = r
+            result = tostring(r):sub(1, 19) .. " " .. r.ModuleID .. " " .. r:GetData("count") .. r:GetData("name")
+            local load = ModuleDataUkLoading()
+            load.loadList = { ResHandle("BackgroundLogin", EResType.Texture2D) }
+            load:AddBGMConvert(1, ResHandle("song", EResType.BGM))
+            load.moduleToLoad = r
+            loadOk = #load.loadList == 1 and load.loadList[1].Name == "BackgroundLogin"
+                and load.BGMConvertCount == 1 and load.moduleToLoad.ModuleID == 16
+            local own = ModuleDataUkGameEnd()
+            own.StarCount = 2
+            ownId = own:moduleID()
+        end)lua"}});
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(Eval("result = result"), "ModuleDataUkRanking 16 3ann");
+    EXPECT_EQ(Eval("result = ownId"), "6");
+    EXPECT_EQ(Eval("result = tostring(loadOk)"), "true");
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(HandOffTest, ContentRecordsOfferTheirFieldsByName) {
+    Archive({{"Main.lua", R"lua(
+        function Main()
+            local b = beat()
+            b.index = 3
+            b.length = 0.5
+            local c = chorddata()
+            c.chordType = "Am"
+            b.chord = c
+            local m = measureData()
+            m.beats = { b }
+            first = m.beats[1].chord.chordType .. " " .. m.beats[1].index .. " " .. m.beats[1].length
+        end)lua"}});
+    RegisterScriptBindings();
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(Eval("result = first"), "Am 3 0.5");
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(HandOffTest, EveryBinderRunsCleanly) {
+    RegisterScriptBindings();
+    LogCapture log;
+    LuaState state;
+    ScriptBinders::BindAll(state.L());
+    EXPECT_EQ(lua_gettop(state.L()), 0);
+    for (const char* global :
+         {"GameObject", "Zimbrel", "SceneJumpManager", "ESceneType", "ZTimer", "IDCreater", "PathUtil", "Tool",
+          "ZipHelper", "Config", "ConfigData", "UserDataUk", "EGuideProcess", "UINodeManager", "RefDicObj",
+          "UIBase", "UIBaseModule", "UIBaseWindow", "UIBaseModuleLua", "UIData", "UIDataLua", "UIDataFactory",
+          "ModuleManager", "EModuleLayerUk", "EModuleType", "EModuleTransitionType", "ResourceManager",
+          "ResHandle", "EResType", "EFileType", "EResHandleState", "AudioManager", "JQZimbrelBLE",
+          "JQZimbrelRecord", "JQZimbrelAudio", "ResultInfo", "PluginManager", "JQZimbrelServer",
+          "JQZimbrelShareSDK", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
+          "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialPlatform", "PlayerPrefs", "Time", "Debug", "File"}) {
+        lua_getglobal(state.L(), global);
+        EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
+        lua_pop(state.L(), 1);
+    }
+    for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    EXPECT_TRUE(state.DoString("assert(EModuleLayerUk.gameStrike == 31 and EResType.Atlas == 13)"));
+    EXPECT_TRUE(state.DoString("assert(math.abs(FreqUtil.getFreqWith(0, 0, 1, true) - 440) < 1)"));
+    EXPECT_TRUE(state.DoString(R"lua(
+        local v = Json.Decode('{"a":[1,2.5,"x",true,null],"b":{"c":-3}}')
+        assert(v.a[1] == 1 and v.a[2] == 2.5 and v.a[3] == "x" and v.a[4] == true and v.b.c == -3)
+        assert(Json.Encode({ b = { 1, 2 }, a = "t", [3] = false }) == '{"3":false,"a":"t","b":[1,2]}')
+        local bad, err = Json.Decode("{oops")
+        assert(bad == nil and err ~= nil)
+        local t = {}; t.self = t
+        assert(not pcall(Json.Encode, t))
+    )lua"));
 }
 
 }  // namespace
