@@ -15,6 +15,7 @@
 #include "shell/content/LightItem.h"
 #include "shell/core/ZTimer.h"
 #include "shell/modules/ModuleManager.h"
+#include "shell/prompt/PromptManager.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/Zimbrel.h"
 
@@ -82,8 +83,12 @@ void ModuleGameBase::FailLoad(const std::string& line) {
         if (root && root->modulemanager) root->modulemanager->GoBack();
         else Log::Error("[error] play: no module manager to go back with");
     };
+    const std::string title = Localization::Get(kLoadFailedTitleKey), text = Localization::Get(kLoadFailedTextKey);
+    auto* root = Zimbrel::GETINSTANCE;
     if (showLoadFailedPrompt) {
-        showLoadFailedPrompt(Localization::Get(kLoadFailedTitleKey), Localization::Get(kLoadFailedTextKey), goBack);
+        showLoadFailedPrompt(title, text, goBack);
+    } else if (root && root->promptmanager && root->promptmanager->promptUI.get()) {
+        root->promptmanager->ShowPrompt(EAlterType::oneButton, title, text, goBack, nullptr);
     } else {
         Log::Error("[error] play: no prompt window; the screen goes back");
         // Not from inside the opening of this screen: at the next update.

@@ -51,9 +51,10 @@ public:
     // True once the chain has stopped at a failed load or a refused chart.
     bool loadFailed() const { return loadFailed_; }
 
-    // What the screen does when its chain stops: shows a one-button prompt
-    // (title and text already localised) whose confirmation goes back. Set
-    // by the prompt window's owner; while unset the screen logs and goes back.
+    // What the screen does when its chain stops: a one-button prompt (title
+    // and text already localised) whose confirmation goes back. By default
+    // the root's prompt manager shows it; this hook replaces it (tests, other
+    // front ends). Without either the screen logs and goes back at once.
     using PromptHook = std::function<void(const std::string& title, const std::string& text,
                                           std::function<void()> onConfirm)>;
     static inline PromptHook showLoadFailedPrompt;
