@@ -1,0 +1,152 @@
+#include "tools/samplesong/SampleSong.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "shell/content/ContentJson.h"
+#include "shell/content/LightItem.h"
+#include "tools/chordsynth/ChordSynth.h"
+
+namespace zimbrel::samplesong {
+namespace {
+
+chordsynth::Chord ShapeOf(const Event& e) {
+    chordsynth::Chord c{e.chord, {-1, -1, -1, -1}};
+    for (auto [s, f] : e.items)
+        if (s >= 1 && s <= 4) c.frets[4 - s] = f;
+    return c;
+}
+
+}  // namespace
+
+bool ReadSong(const std::string& chartText, Song& out, std::string* why) {
+    auto fail = [why](const std::string& w) {
+        if (why) *why = w;
+        return false;
+    };
+    auto chart = ParseChart(chartText);
+    if (!chart || !chart->measures) return fail("not a chart");
+    const std::string flag = chart->beatFlag.value_or("");
+    auto colon = flag.find(':');
+    int32_t n = 0, m = 0;
+    if (colon == std::string::npos || !ParseWholeNumber(flag.substr(0, colon), n) ||
+        !ParseWholeNumber(flag.substr(colon + 1), m) || n <= 0 || m <= 0)
+        return fail("bad beat signature");
+    if (chart->bpm <= 0) return fail("bad tempo");
+    out = Song{};
+    out.bpm = chart->bpm;
+    out.beatUnit = 4.0 / m * 60.0 / chart->bpm;
+    out.measureTime = out.beatUnit * n;
+    double S = 0;
+    std::string chord = "C";
+    for (int32_t idx : ParseLoop(chart->loop.value_or(""))) {
+        const measureData* md = nullptr;
+        for (const auto& c : *chart->measures)
+            if (c && c->index == idx) {
+                md = c.get();
+                break;
+            }
+        if (!md || !md->beats) continue;
+        bool first = true;
+        for (const auto& b : *md->beats) {
+            if (!b) continue;
+            if (b->chord && b->chord->chordType && chordsynth::FindChord(*b->chord->chordType))
+                chord = *b->chord->chordType;
+            if (first) out.measureChords.emplace_back(S, chord);
+            first = false;
+            if (b->note && b->note->noteInfo) {
+                Event e;
+                e.start = S;
+                e.length = b->length * out.beatUnit;
+                e.strum = b->stroke && (b->stroke->direction == -1 || b->stroke->direction == 1);
+                e.down = !b->stroke || b->stroke->direction != 1;
+                e.chord = chord;
+                for (const auto& li : ParseLightItems(*b->note->noteInfo)) e.items.emplace_back(li.stringNum, li.fret);
+                out.events.push_back(std::move(e));
+            }
+            S += b->length * out.beatUnit;
+        }
+    }
+    out.length = S;
+    if (out.events.empty()) return fail("no beats");
+    return true;
+}
+
+std::vector<float> RenderBacking(const Song& song, int rate, uint32_t seed) {
+    std::vector<float> pcm(size_t((song.length + 1.0) * rate), 0.0f);
+    chordsynth::Renderer r(rate, seed);
+    for (size_t i = 0; i < song.measureChords.size(); ++i) {
+        const auto* c = chordsynth::FindChord(song.measureChords[i].second);
+        if (!c) continue;
+        int64_t from = int64_t(song.measureChords[i].first * rate);
+        double end = i + 1 < song.measureChords.size() ? song.measureChords[i + 1].first : song.length;
+        r.Backing(pcm, from, int64_t(end * rate), *c, 0.08, song.bpm);
+    }
+    return pcm;
+}
+
+std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed) {
+    std::vector<float> pcm(size_t((offsetSec + song.length + 1.5) * rate), 0.0f);
+    chordsynth::Renderer r(rate, seed);
+    for (const auto& e : song.events) {
+        // The player comes in a little after the beat.
+        const int64_t at = int64_t((offsetSec + e.start + 0.02) * rate);
+        // Damped well before the next beat: the analyser hears only what a
+        // strum brings, not what still rings from the one before.
+        const double release = std::max(0.1, e.length * 0.55);
+        if (e.strum) {
+            chordsynth::StrumOptions o;
+            o.down = e.down;
+            o.detuneCents = 5;
+            o.releaseAtSec = release;
+            r.Strum(pcm, at, ShapeOf(e), o);
+        } else {
+            for (auto [s, f] : e.items)
+                if (s >= 1 && s <= 4) r.Pluck(pcm, at, chordsynth::FretFreq(s, f), 0.3, 1.0, release);
+        }
+    }
+    r.Noise(pcm, std::pow(10.0, -60 / 20.0));
+    return pcm;
+}
+
+bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate) {
+    lame_global_flags* gf = lame_init();
+    if (!gf) return false;
+    lame_set_num_channels(gf, 1);
+    lame_set_in_samplerate(gf, rate);
+    lame_set_mode(gf, MONO);
+    lame_set_VBR(gf, vbr_default);
+    lame_set_VBR_q(gf, 2);
+    if (lame_init_params(gf) < 0) {
+        lame_close(gf);
+        return false;
+    }
+    std::vector<unsigned char> out;
+    std::vector<unsigned char> buf(size_t(1.25 * 4096 + 7200));
+    std::vector<float> block;
+    bool ok = true;
+    for (size_t at = 0; at < pcm.size() && ok; at += 4096) {
+        const size_t n = std::min<size_t>(4096, pcm.size() - at);
+        block.assign(pcm.begin() + long(at), pcm.begin() + long(at + n));
+        for (auto& v : block) v = std::clamp(v, -1.0f, 1.0f);
+        int w = lame_encode_buffer_ieee_float(gf, block.data(), block.data(), int(n), buf.data(), int(buf.size()));
+        if (w < 0) ok = false;
+        else out.insert(out.end(), buf.begin(), buf.begin() + w);
+    }
+    if (ok) {
+        int w = lame_encode_flush(gf, buf.data(), int(buf.size()));
+        if (w < 0) ok = false;
+        else out.insert(out.end(), buf.begin(), buf.begin() + w);
+    }
+    lame_close(gf);
+    if (!ok) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace zimbrel::samplesong

@@ -1,0 +1,43 @@
+#pragma once
+// Renders the audio of a chart: its backing track (bass, pad and drums
+// following the chords) and a "played" take (the chart's strums and single
+// notes on the synthetic ukulele, at the times the play screens judge them).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zimbrel::samplesong {
+
+// One sounding beat of a chart.
+struct Event {
+    double start = 0;      // seconds from the start of the chart's first measure
+    double length = 0;     // seconds, the beat's own length
+    bool strum = false;    // a chord strum (else single notes)
+    bool down = true;      // strum direction
+    std::string chord;     // the chord in force (for the backing)
+    // Light items of the beat: string (1..4) and fret.
+    std::vector<std::pair<int, int>> items;
+};
+
+struct Song {
+    double beatUnit = 0;   // seconds
+    double measureTime = 0;
+    double bpm = 0;
+    double length = 0;     // seconds, through the last measure
+    std::vector<Event> events;
+    // (start, chord) of each measure, for the backing.
+    std::vector<std::pair<double, std::string>> measureChords;
+};
+
+// Reads the chart text; false with a reason when it cannot be rendered.
+bool ReadSong(const std::string& chartText, Song& out, std::string* why);
+
+// The backing track, `rate` Hz mono.
+std::vector<float> RenderBacking(const Song& song, int rate, uint32_t seed = 7);
+// The played take, shifted by `offsetSec` (a lead-in measure) with a tail.
+std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed = 11);
+
+// Mono MP3 (LAME, VBR preset V2). False on an encoder or write error.
+bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate);
+
+}  // namespace zimbrel::samplesong
