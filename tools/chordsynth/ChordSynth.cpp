@@ -269,40 +269,40 @@ AppTargets NoteTargets(int string, int fret) {
     return t;
 }
 
-Clip RenderClip(int rate, const ClipSpec& spec) {
+Clip RenderClip(int rate, const ClipSpec& request) {
     Clip clip;
     clip.rate = rate;
-    Renderer r(rate, spec.seed);
-    const Chord* exp = FindChord(spec.expected);
-    const Chord* play = FindChord(spec.played);
-    const size_t len = static_cast<size_t>(rate * (0.6 + spec.windowSec + 0.4));
+    Renderer r(rate, request.seed);
+    const Chord* exp = FindChord(request.expected);
+    const Chord* play = FindChord(request.played);
+    const size_t len = static_cast<size_t>(rate * (0.6 + request.windowSec + 0.4));
     std::vector<float> strum(len, 0.0f), rest(len, 0.0f);
     std::uniform_real_distribution<double> u(0, 1);
     const int64_t strumAt = static_cast<int64_t>((0.6 + 0.03 * (2 * u(r.Rng()) - 1)) * rate);
     StrumOptions o;
-    o.down = spec.down;
-    o.detuneCents = spec.detuneCents;
+    o.down = request.down;
+    o.detuneCents = request.detuneCents;
     o.spreadMs = 15 + 30 * u(r.Rng());
     o.level = 0.1 + 0.08 * u(r.Rng());
     if (play) clip.strumOnset = r.Strum(strum, strumAt, *play, o);
-    if (spec.previousChord) {
+    if (request.previousChord) {
         const auto& all = Chords();
         const Chord& prev = all[static_cast<size_t>(u(r.Rng()) * static_cast<double>(all.size())) % all.size()];
         StrumOptions po = o;
         po.down = !o.down;
         // Damped by the fretting hand 100 ms before the strum, or ringing
         // until the strum restarts each string.
-        po.releaseAtSec = static_cast<double>(strumAt) / rate - 0.05 - (spec.previousRings ? 0.0 : 0.1);
+        po.releaseAtSec = static_cast<double>(strumAt) / rate - 0.05 - (request.previousRings ? 0.0 : 0.1);
         r.Strum(rest, static_cast<int64_t>(0.05 * rate), prev, po);
     }
     double level = Rms(strum, strumAt, strumAt + rate / 2);
     if (level <= 0) level = 0.1;
-    if (exp) r.Backing(rest, 0, static_cast<int64_t>(len), *exp, level * std::pow(10.0, spec.backingDb / 20.0), 120);
-    r.Noise(rest, std::pow(10.0, spec.noiseDb / 20.0));
+    if (exp) r.Backing(rest, 0, static_cast<int64_t>(len), *exp, level * std::pow(10.0, request.backingDb / 20.0), 120);
+    r.Noise(rest, std::pow(10.0, request.noiseDb / 20.0));
     for (size_t i = 0; i < len; ++i) strum[i] += rest[i];
     clip.pcm = std::move(strum);
     clip.windowOpen = static_cast<int64_t>(0.6 * rate);
-    clip.windowSec = spec.windowSec;
+    clip.windowSec = request.windowSec;
     return clip;
 }
 

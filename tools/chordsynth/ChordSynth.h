@@ -93,6 +93,6 @@ struct Clip {
     int64_t windowOpen = 0;
     double windowSec = 0.5;
 };
-Clip RenderClip(int rate, const ClipSpec& spec);
+Clip RenderClip(int rate, const ClipSpec& request);
 
 }  // namespace zimbrel::chordsynth
