@@ -70,6 +70,9 @@ int Kill(lua_State* L) {
 }
 }  // namespace
 
+static_assert(int(Ease::OutQuad) == 5 && int(Ease::InOutBounce) == 15 && int(Ease::InOutFlash) == 19);
+static_assert(int(LoopType::Yoyo) == 1 && int(UpdateType::Late) == 1);
+
 void BindTweens(lua_State* L) {
     lua::LuaEnum(L, "Ease",
                  {{"Linear", 0},     {"InSine", 1},     {"OutSine", 2},    {"InOutSine", 3},   {"InQuad", 4},

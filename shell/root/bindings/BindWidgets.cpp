@@ -5,6 +5,10 @@
 namespace zimbrel {
 
 // The drawable state of the toolkit: widgets, panels, labels and sprites.
+static_assert(int(UIPivot::BottomRight) == 8 && int(UIClipping::ConstrainButDontClip) == 2);
+static_assert(int(UILabelOverflow::ResizeHeight) == 3 && int(UISpriteType::Filled) == 3);
+static_assert(int(UIFillDirection::Radial360) == 4);
+
 void BindWidgets(lua_State* L) {
     using bind::Copy;
     using bind::Value;
