@@ -40,6 +40,27 @@ int SetUpdate(lua_State* L) {
     return 1;
 }
 
+// The tween at index 1, or null when it is already gone (killed, or
+// finished and removed): stopping or asking about a finished tween is no error.
+Tween* LiveTween(lua_State* L, const char* name) {
+    lua::Handle* h = lua::ToHandle(L, 1);
+    if (!h) throw lua::ArgError{std::string(name) + ": called without a tween (use ':')"};
+    return h->Get() ? lua::Arg<Tween*>(L, 1, name) : nullptr;
+}
+
+// tween:Kill(complete?)
+int KillTween(lua_State* L) {
+    if (Tween* t = LiveTween(L, "Tween:Kill")) t->Kill(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+// tween:IsActive(): false once gone.
+int IsActive(lua_State* L) {
+    Tween* t = LiveTween(L, "Tween:IsActive");
+    lua_pushboolean(L, t && t->IsActive());
+    return 1;
+}
+
 // Tweens.Scale(go, Vector3 | number, duration)
 int Scale(lua_State* L) {
     auto* go = lua::Arg<GameObject*>(L, 1, "Tweens.Scale");
@@ -104,19 +125,19 @@ void BindTweens(lua_State* L) {
         .Method("OnStepComplete", cb(&Tween::OnStepComplete))
         .Method("OnComplete", cb(&Tween::OnComplete))
         .Method("OnKill", cb(&Tween::OnKill))
-        .Method("Kill", Fn([](Tween* t, std::optional<bool> complete) { t->Kill(complete.value_or(false)); }))
         .Method("Pause", &Tween::Pause)
         .Method("Play", &Tween::Play)
         .Method("Restart", &Tween::Restart)
         .Method("Complete", &Tween::Complete)
         .Method("Goto", Fn([](Tween* t, float s, std::optional<bool> play) { t->Goto(s, play.value_or(false)); }))
-        .Method("IsActive", &Tween::IsActive)
         .Method("IsPlaying", &Tween::IsPlaying)
         .Method("IsComplete", &Tween::IsComplete)
         .Method("Duration", Fn([](Tween* t, std::optional<bool> loops) { return t->Duration(loops.value_or(true)); }))
         .Method("Elapsed", &Tween::Elapsed)
         .Method("CompletedLoops", &Tween::CompletedLoops);
     RawMethod(L, lua::TypeOf<Tween>(), "SetUpdate", SetUpdate, false);
+    RawMethod(L, lua::TypeOf<Tween>(), "Kill", KillTween, false);
+    RawMethod(L, lua::TypeOf<Tween>(), "IsActive", IsActive, false);
 
     lua::LuaClass<Sequence>(L, "Sequence")
         .Base<Tween>()

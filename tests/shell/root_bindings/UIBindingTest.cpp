@@ -173,8 +173,9 @@ TEST_F(UIBindingTest, SequenceRunsToCompletionOnTheEngineClock) {
     EXPECT_FLOAT_EQ(float(Number("endX")), 100);
     EXPECT_FLOAT_EQ(Node("Box")->transform().localPosition.x, 100);
     EXPECT_NEAR(Node("Title")->GetComponent<UILabel>()->alpha(), 0, 1e-4);
-    // The finished sequence belongs to nobody any more: the script sees it gone.
-    Run("seqGone = IsNull(seq)");
+    // The finished sequence belongs to nobody any more: the script sees it
+    // gone, and stopping it again is harmless.
+    Run("seqGone = IsNull(seq) and not seq:IsActive(); seq:Kill()");
     EXPECT_TRUE(Flag("seqGone"));
 }
 
