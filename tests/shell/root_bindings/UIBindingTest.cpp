@@ -152,6 +152,21 @@ TEST_F(UIBindingTest, LuaClickHandlersRunOnPointerTaps) {
     EXPECT_EQ(Number("clicks"), 11);
 }
 
+TEST_F(UIBindingTest, AFailingHandlerIsLoggedAndTheNextStillRuns) {
+    Run(R"lua(
+        after = 0
+        local ok = refs:GetUIButton("Ok")
+        ok:SetOnClick(function() error("broken handler") end)
+        ok:AddOnClick(function() after = after + 1 end)
+    )lua");
+    LogCapture log;
+    Node("Ok")->GetComponent<UIButton>()->OnClick();
+    EXPECT_EQ(Number("after"), 1);
+    bool logged = false;
+    for (auto& l : log.Lines()) logged |= l.level == LogLevel::Error && l.text.find("broken handler") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
 TEST_F(UIBindingTest, SequenceRunsToCompletionOnTheEngineClock) {
     Run(R"lua(
         done, order = 0, ""
