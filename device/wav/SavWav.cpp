@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 
 #include "platform/core/Log.h"
 #include "shell/core/ZTimer.h"
