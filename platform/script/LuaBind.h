@@ -11,7 +11,7 @@
 //
 // Objects made by a Lua constructor belong to Lua (freed by the collector).
 // Objects pushed from C++ stay owned by C++ and are referenced weakly:
-// components through their object (absent once destroyed), shared objects
+// components and transforms through their object (absent once destroyed), shared objects
 // through a weak_ptr; a call on an object that is gone raises a Lua error.
 // Plain pointers of other classes are borrowed and must outlive the state
 // (the process-wide managers).
@@ -209,6 +209,10 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
         } else if constexpr (std::is_base_of_v<GameObject, U>) {
             h.kind = Handle::ObjectRef;
             h.owner = const_cast<U*>(p)->weak_from_this();
+        } else if constexpr (std::is_same_v<U, Transform>) {
+            // A transform lives inside its object: held through that object.
+            h.kind = Handle::ObjectRef;
+            if (auto* go = p->gameObject()) h.owner = go->weak_from_this();
         } else {
             h.kind = Handle::Borrowed;
         }

@@ -14,6 +14,12 @@ void BindMath(lua_State* L) {
         .Property("y", &Vec3::y)
         .Property("z", &Vec3::z)
         .ReadOnly<float>("magnitude", Fn([](Vec3* v) { return v->magnitude(); }));
+    lua::LuaClass<Vec2>(L, "Vector2")
+        .Static("new", Fn([](std::optional<float> x, std::optional<float> y) {
+                    return std::make_shared<Vec2>(Vec2{x.value_or(0), y.value_or(0)});
+                }))
+        .Property("x", &Vec2::x)
+        .Property("y", &Vec2::y);
     lua::LuaClass<Color>(L, "Color")
         .Static("new", Fn([](float r, float g, float b, std::optional<float> a) {
                     return std::make_shared<Color>(Color{r, g, b, a.value_or(1)});

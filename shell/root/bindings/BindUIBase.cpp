@@ -1,4 +1,6 @@
 #include "platform/script/LuaBind.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Widgets.h"
 #include "shell/modules/UIBase.h"
 #include "shell/root/bindings/ScriptBindings.h"
 
@@ -7,8 +9,14 @@ namespace zimbrel {
 // The screen bases; UIBaseModule and UIBaseWindow add nothing of their own.
 void BindUIBase(lua_State* L) {
     lua::LuaClass<UIBase>(L, "UIBase")
+        .Base<Component>()
         .ReadOnly<GameObject*>("gameObject", Fn([](UIBase* b) { return b->gameObject(); }))
         .Method("GetModuleID", &UIBase::GetModuleID)
+        .Method("GetUILabel", Fn([](UIBase* b, std::string name) { return b->GetUILabel(name); }))
+        .Method("GetUITex", Fn([](UIBase* b, std::string name) { return b->GetUITex(name); }))
+        .Method("GetUISprite", Fn([](UIBase* b, std::string name) { return b->GetUISprite(name); }))
+        .Method("GetUIBasicSprite", Fn([](UIBase* b, std::string name) { return b->GetUIBasicSprite(name); }))
+        .Method("GetUIButton", Fn([](UIBase* b, std::string name) { return b->GetUIButton(name); }))
         .Method("GetUINode", Fn([](UIBase* b, std::string name) { return b->GetUINode(name); }))
         .Method("GetUIRefdic", Fn([](UIBase* b, std::string name) { return b->GetUIRefdic(name); }))
         .Method("SetModuleActive", &UIBase::SetModuleActive)

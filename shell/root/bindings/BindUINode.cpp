@@ -6,6 +6,7 @@ namespace zimbrel {
 
 void BindUINode(lua_State* L) {
     lua::LuaClass<UINode>(L, "UINode")
+        .Base<Component>()
         .ReadOnly<GameObject*>("gameObject", Fn([](UINode* n) { return n->gameObject(); }));
 }
 

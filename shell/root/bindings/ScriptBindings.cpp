@@ -7,7 +7,15 @@ namespace zimbrel {
 void RegisterScriptBindings() {
     // Bases first: a derived class inherits only what is bound before it.
     ScriptBinders::Add("GameObject", BindGameObject);
+    ScriptBinders::Add("Component", BindComponent);
+    ScriptBinders::Add("Transform", BindTransform);
     ScriptBinders::Add("Math", BindMath);
+    ScriptBinders::Add("Widgets", BindWidgets);
+    ScriptBinders::Add("Controls", BindControls);
+    ScriptBinders::Add("Layout", BindLayout);
+    ScriptBinders::Add("Tweeners", BindTweeners);
+    ScriptBinders::Add("Tweens", BindTweens);
+    ScriptBinders::Add("Input", BindInput);
     ScriptBinders::Add("ContentRecords", BindContentRecords);
     ScriptBinders::Add("Zimbrel", BindZimbrel);
     ScriptBinders::Add("SceneJumpManager", BindSceneJumpManager);

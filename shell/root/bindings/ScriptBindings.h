@@ -64,6 +64,15 @@ void BindFile(lua_State* L);
 void BindJson(lua_State* L);
 void BindPlayerPrefs(lua_State* L);
 void BindTime(lua_State* L);
+void BindInput(lua_State* L);
+// Engine objects and the UI toolkit
+void BindComponent(lua_State* L);
+void BindTransform(lua_State* L);
+void BindWidgets(lua_State* L);
+void BindControls(lua_State* L);
+void BindLayout(lua_State* L);
+void BindTweeners(lua_State* L);
+void BindTweens(lua_State* L);
 
 // std::function from a lambda, for LuaClass::Method/Static.
 template <class F>

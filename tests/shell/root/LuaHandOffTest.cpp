@@ -471,7 +471,12 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "ResHandle", "EResType", "EFileType", "EResHandleState", "AudioManager", "JQZimbrelBLE",
           "JQZimbrelRecord", "JQZimbrelAudio", "ResultInfo", "PluginManager", "JQZimbrelServer",
           "JQZimbrelShareSDK", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
-          "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialPlatform", "PlayerPrefs", "Time", "Debug", "File"}) {
+          "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialPlatform", "PlayerPrefs", "Time", "Debug", "File",
+          "Component", "Transform", "Vector2", "UIWidget", "UIPanel", "UILabel", "UIBasicSprite", "UISprite",
+          "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",
+          "UITweener", "TweenPosition", "TweenScale", "TweenRotation", "TweenAlpha", "TweenColor", "TweenFill", "Tween",
+          "Sequence", "Tweens", "Ease", "LoopType", "UpdateType", "Input", "KeyCode", "UIPivot", "UIClipping",
+          "UILabelOverflow", "UISpriteType", "UIFillDirection"}) {
         lua_getglobal(state.L(), global);
         EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
         lua_pop(state.L(), 1);
@@ -479,6 +484,13 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
     for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
     EXPECT_TRUE(state.DoString("assert(EModuleLayerUk.gameStrike == 31 and EResType.Atlas == 13)"));
     EXPECT_TRUE(state.DoString("assert(math.abs(FreqUtil.getFreqWith(0, 0, 1, true) - 440) < 1)"));
+    EXPECT_TRUE(state.DoString(R"lua(
+        assert(UIButton.State.Pressed == 2 and UITweener.Style.PingPong == 2 and UIGrid.Arrangement.Vertical == 1)
+        assert(UIScrollView.Movement.Custom == 3 and KeyCode.Escape == 27 and Ease.OutQuad == 5)
+        assert(IsNull(nil) and not IsNull(Vector3.new(1, 2, 3)))
+        -- Inherited members reach derived classes through their bases.
+        assert(UILabel.SetDimensions and UISprite.SetOnClick == nil and TweenAlpha.PlayForward and Sequence.SetEase)
+    )lua"));
     EXPECT_TRUE(state.DoString(R"lua(
         local v = Json.Decode('{"a":[1,2.5,"x",true,null],"b":{"c":-3}}')
         assert(v.a[1] == 1 and v.a[2] == 2.5 and v.a[3] == "x" and v.a[4] == true and v.b.c == -3)
