@@ -1,6 +1,8 @@
 #include "device/wav/SavWav.h"
 
-#include <mpg123.h>
+#include "platform/audio/AudioDecoder.h"
+#include "platform/core/FileUtil.h"
+
 
 #include <atomic>
 #include <bit>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 
 #include "platform/core/Log.h"
 #include "shell/core/ZTimer.h"
@@ -53,51 +54,13 @@ struct Decoding {
 }  // namespace
 
 AudioClipPtr DecodeMp3Clip(const std::string& path, std::string* error) {
-    static std::once_flag init;
-    std::call_once(init, [] {
-#if MPG123_API_VERSION < 46
-        mpg123_init();
-#endif
-    });
-    auto fail = [&](const std::string& why) -> AudioClipPtr {
-        if (error) *error = why;
+    auto bytes = ReadFile(path, size_t(256) << 20);
+    if (!bytes) {
+        if (error) *error = "cannot open";
         return nullptr;
-    };
-    int err = 0;
-    mpg123_handle* h = mpg123_new(nullptr, &err);
-    if (!h) return fail("decoder unavailable");
-    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> guard(h, [](mpg123_handle* p) {
-        mpg123_close(p);
-        mpg123_delete(p);
-    });
-    mpg123_param(h, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-    if (mpg123_open(h, path.c_str()) != MPG123_OK) return fail("cannot open");
-    long rate = 0;
-    int channels = 0, enc = 0;
-    if (mpg123_getformat(h, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || channels <= 0)
-        return fail("not an MP3 stream");
-    mpg123_format_none(h);
-    mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
-    std::vector<float> samples;
-    off_t length = mpg123_length(h);
-    if (length > 0) samples.reserve(size_t(length) * size_t(channels));
-    std::vector<unsigned char> buf(65536);
-    for (;;) {
-        size_t done = 0;
-        int r = mpg123_read(h, buf.data(), buf.size(), &done);
-        const float* f = reinterpret_cast<const float*>(buf.data());
-        samples.insert(samples.end(), f, f + done / sizeof(float));
-        if (r == MPG123_DONE) break;
-        if (r == MPG123_NEW_FORMAT) continue;
-        if (r != MPG123_OK) {
-            if (samples.empty()) return fail(mpg123_strerror(h));
-            break;
-        }
     }
-    if (samples.empty()) return fail("no audio");
-    samples.resize(samples.size() - samples.size() % size_t(channels));
-    return std::make_shared<AudioClip>(std::filesystem::path(path).stem().string(), channels, int(rate),
-                                       std::move(samples));
+    return AudioDecoder::DecodeMp3(std::filesystem::path(path).stem().string(),
+                                   reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), error);
 }
 
 int16_t SavWav::ToPcm16(float sample) {

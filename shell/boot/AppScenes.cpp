@@ -24,7 +24,8 @@ void AddUIRoot() {
 std::vector<std::string> BootStarter::ProvidedFiles() {
     return {"Config/config_res_path_config.json", "Config/chord.json",
             "Config/Cource/newcourses.json",     "Config/Cource/newcourses_en.json",
-            "Config/Cource/newcourses_jp.json"};
+            "Config/Cource/newcourses_jp.json",  "Cource/sample_song.json",
+            "Cource/sample_song.txt",            "Cource/sample_song.prc"};
 }
 
 int BootStarter::CopyMissingContent(const std::filesystem::path& builtArchive) {
@@ -43,6 +44,9 @@ int BootStarter::CopyMissingContent(const std::filesystem::path& builtArchive) {
     };
     provide(builtArchive, "ldata");
     for (const auto& rel : ProvidedFiles()) provide(Paths::Package() / rel, rel);
+    // The sample song's tracks are synthesised at build time beside the archive.
+    for (const char* rel : {"Cource/sample_song.mp3", "Wav/sample_song.wav"})
+        if (fs::exists(builtArchive.parent_path() / rel)) provide(builtArchive.parent_path() / rel, rel);
     return copied;
 }
 

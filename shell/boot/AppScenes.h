@@ -3,9 +3,10 @@
 //
 // Scene 0, the boot scene, carries the root object. Until the boot content
 // updater exists, its boot step sets the foreign edition, copies the script
-// archive, the resource path table, the configuration and the course files
-// from the package into the persistent folder where they are missing, and
-// then attaches the root component. Every scene carries the UI root (tagged
+// archive, the resource path table, the chord list, the course files and the
+// sample song from the package (its tracks from the build, where they are
+// synthesised) into the persistent folder where they are missing, and then
+// attaches the root component. Every scene carries the UI root (tagged
 // "CameraRoot") under which screens are placed.
 #include <filesystem>
 #include <string>
