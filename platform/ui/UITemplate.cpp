@@ -96,7 +96,8 @@ void ReadWidget(UIWidget& w, const json& f) {
 
 void ReadBasicSprite(UIBasicSprite& s, const json& f) {
     ReadWidget(s, f);
-    tpl::ReadEnum(f, "type", s.type, {"Simple", "Sliced", "Tiled", "Filled"});
+    // "type" names the component kind, so the sprite kind has its own key.
+    tpl::ReadEnum(f, "spriteType", s.type, {"Simple", "Sliced", "Tiled", "Filled"});
     tpl::ReadEnum(f, "fillDirection", s.fillDirection,
                   {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"});
     tpl::Read(f, "invert", s.invert);

@@ -22,7 +22,7 @@ constexpr const char* kTemplate = R"({
   "children": [
     {"name": "bg", "position": [1, 2, 0],
      "components": [ {"type": "UISprite", "spriteName": "chordLibUnselect", "width": 58, "height": 32,
-                      "color": [1, 0, 0], "collider": true},
+                      "color": [1, 0, 0], "collider": true, "spriteType": "Filled", "fillAmount": 0.25},
                      {"type": "UIButton", "tweenTarget": "bg"},
                      {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.5, "enabled": false} ]},
     {"name": "hidden", "active": false,
@@ -52,6 +52,8 @@ TEST_F(TemplateTest, BuildsNodesFieldsAndReferencesAndCopiesPointIntoTheCopy) {
     auto* sp = bg->GetComponent<UISprite>();
     EXPECT_EQ(sp->spriteName, "chordLibUnselect");
     EXPECT_EQ(sp->width, 58);
+    EXPECT_EQ(sp->type, UISpriteType::Filled);
+    EXPECT_FLOAT_EQ(sp->fillAmount(), 0.25f);
     EXPECT_EQ(sp->color, (Color{1, 0, 0, 1}));
     EXPECT_FALSE(bg->GetComponent<TweenAlpha>()->enabled());
     EXPECT_EQ(bg->GetComponent<UIButton>()->tweenTarget.get(), bg);  // not the template's node
