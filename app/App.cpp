@@ -25,6 +25,9 @@ int RunApp(const AppOptions& opt) {
     }
     Settings::Load();
     Log::SetFile((Paths::Data() / "zimbrel.log").string());
+    // The console shows the account of the run and the errors; every line
+    // goes to the log file in the data folder.
+    Log::SetConsoleLevel(LogLevel::Error);
 
     if (opt.headless) {
         // No adapter and no sound card needed: the simulated instrument and
