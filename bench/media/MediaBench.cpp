@@ -70,6 +70,13 @@ double Run(const std::string& cmd) {
     return Seconds(t0, Clock::now());
 }
 
+// Mean seconds of ours and of the tool per iteration, and their ratio.
+void ReportAgainstTool(benchmark::State& state, double sumOurs, double sumTool) {
+    state.counters["ours_s"] = sumOurs / double(state.iterations());
+    state.counters["tool_s"] = sumTool / double(state.iterations());
+    state.counters["ratio"] = sumOurs / sumTool;
+}
+
 void BM_Mp3ToWav(benchmark::State& state) {
     auto& f = F();
     std::string ours = (f.dir / "ours.wav").string(), tool = (f.dir / "tool.wav").string();
@@ -89,9 +96,7 @@ void BM_Mp3ToWav(benchmark::State& state) {
         sumTool += t;
         state.SetIterationTime(o);
     }
-    state.counters["ours_s"] = sumOurs / double(state.iterations());
-    state.counters["tool_s"] = sumTool / double(state.iterations());
-    state.counters["ratio"] = sumOurs / sumTool;
+    ReportAgainstTool(state, sumOurs, sumTool);
 }
 BENCHMARK(BM_Mp3ToWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -118,9 +123,7 @@ void BM_MixTwoTracksToMp3(benchmark::State& state) {
         sumTool += t;
         state.SetIterationTime(o);
     }
-    state.counters["ours_s"] = sumOurs / double(state.iterations());
-    state.counters["tool_s"] = sumTool / double(state.iterations());
-    state.counters["ratio"] = sumOurs / sumTool;
+    ReportAgainstTool(state, sumOurs, sumTool);
 }
 BENCHMARK(BM_MixTwoTracksToMp3)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -147,9 +150,7 @@ void BM_LibraryMixToMp3(benchmark::State& state) {
         sumTool += t;
         state.SetIterationTime(o);
     }
-    state.counters["ours_s"] = sumOurs / double(state.iterations());
-    state.counters["tool_s"] = sumTool / double(state.iterations());
-    state.counters["ratio"] = sumOurs / sumTool;
+    ReportAgainstTool(state, sumOurs, sumTool);
 }
 BENCHMARK(BM_LibraryMixToMp3)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

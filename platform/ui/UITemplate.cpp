@@ -126,6 +126,18 @@ void Simple(const std::string& name, std::function<void(T&, const json&, Templat
     });
 }
 
+// A tweener component: the shared tweener fields, "from" and "to", and any
+// fields of its own.
+template <class T>
+void FromTo(const std::string& name, std::function<void(T&, const json&)> extra = {}) {
+    Simple<T>(name, [extra](T& t, const json& f, TemplateContext&) {
+        ReadTweener(t, f);
+        tpl::Read(f, "from", t.from);
+        tpl::Read(f, "to", t.to);
+        if (extra) extra(t, f);
+    });
+}
+
 void RegisterToolkit() {
     static bool done = false;
     if (done) return;
@@ -218,37 +230,14 @@ void RegisterToolkit() {
     Simple<UIDragScrollView>("UIDragScrollView", [](UIDragScrollView& d, const json& f, TemplateContext& ctx) {
         tpl::ReadRef<UIScrollView>(f, "scrollView", d.scrollView, ctx);
     });
-    Simple<TweenPosition>("TweenPosition", [](TweenPosition& t, const json& f, TemplateContext&) {
-        ReadTweener(t, f);
-        tpl::Read(f, "from", t.from);
-        tpl::Read(f, "to", t.to);
+    FromTo<TweenPosition>("TweenPosition", [](TweenPosition& t, const json& f) {
         tpl::Read(f, "worldSpace", t.worldSpace);
     });
-    Simple<TweenScale>("TweenScale", [](TweenScale& t, const json& f, TemplateContext&) {
-        ReadTweener(t, f);
-        tpl::Read(f, "from", t.from);
-        tpl::Read(f, "to", t.to);
-    });
-    Simple<TweenRotation>("TweenRotation", [](TweenRotation& t, const json& f, TemplateContext&) {
-        ReadTweener(t, f);
-        tpl::Read(f, "from", t.from);
-        tpl::Read(f, "to", t.to);
-    });
-    Simple<TweenAlpha>("TweenAlpha", [](TweenAlpha& t, const json& f, TemplateContext&) {
-        ReadTweener(t, f);
-        tpl::Read(f, "from", t.from);
-        tpl::Read(f, "to", t.to);
-    });
-    Simple<TweenColor>("TweenColor", [](TweenColor& t, const json& f, TemplateContext&) {
-        ReadTweener(t, f);
-        tpl::Read(f, "from", t.from);
-        tpl::Read(f, "to", t.to);
-    });
-    Simple<TweenFill>("TweenFill", [](TweenFill& t, const json& f, TemplateContext&) {
-        ReadTweener(t, f);
-        tpl::Read(f, "from", t.from);
-        tpl::Read(f, "to", t.to);
-    });
+    FromTo<TweenScale>("TweenScale");
+    FromTo<TweenRotation>("TweenRotation");
+    FromTo<TweenAlpha>("TweenAlpha");
+    FromTo<TweenColor>("TweenColor");
+    FromTo<TweenFill>("TweenFill");
 }
 
 constexpr int kMaxDepth = 64;
