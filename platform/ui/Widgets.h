@@ -67,8 +67,16 @@ public:
     // The material that draws this panel's widgets; its render queue orders
     // effects placed relative to them. Made on first use by whoever needs it.
     std::shared_ptr<Material> material;
-    // Listeners told whenever the clip offset changes (scroll moves).
-    std::vector<std::function<void(UIPanel&)>> onClipMove;
+    // Listeners told whenever the clip offset changes (scroll moves), each
+    // under its owner's key. A copy of a panel starts with none: listeners
+    // subscribe to the panel they found.
+    struct ClipListener {
+        const void* owner;
+        std::function<void(UIPanel&)> fn;
+    };
+    std::vector<ClipListener> onClipMove;
+    void RemoveClipListeners(const void* owner);
+    void OnCloned(const GameObject&, GameObject&) override { onClipMove.clear(); }
 
     Vec2 clipOffset() const { return clipOffset_; }
     void SetClipOffset(Vec2 o);

@@ -19,23 +19,37 @@ void UIEndlessList::Awake() {
         return;
     }
     mHorizontal = scroll->movement == UIScrollView::Movement::Horizontal;
-    Weak<UIEndlessList> self(this);
-    // A copied panel carries its source's listeners too: act only on our own.
-    panel->onClipMove.push_back([self](UIPanel& p) {
-        UIEndlessList* list = self.get();
-        if (list && list->mPanel.get() == &p) list->OnMove(p);
-    });
+    // The hook is removed when the list goes (OnDestroy).
+    panel->onClipMove.push_back({this, [this](UIPanel& p) {
+                                     if (!destroyed()) OnMove(p);
+                                 }});
     if (Column <= 0) Log::Error("Column should greater than 0");
+}
+
+void UIEndlessList::OnDestroy() {
+    if (UIPanel* p = mPanel.get()) p->RemoveClipListeners(this);
 }
 
 void UIEndlessList::OnCloned(const GameObject& src, GameObject& dst) {
     for (auto& c : mChildren) remap::Handle(c, src, dst);
+    Forget();
     remap::Handle(helperWidgetAtStart, src, dst);
     remap::Handle(helperWidget, src, dst);
 }
 
+const std::vector<GameObject*>& UIEndlessList::RawChildren() const {
+    uint64_t epoch = GameObject::destroyEpoch();
+    if (rawEpoch_ != epoch) {
+        raw_.resize(mChildren.size());
+        for (size_t k = 0; k < mChildren.size(); ++k) raw_[k] = mChildren[k].get();
+        rawEpoch_ = epoch;
+    }
+    return raw_;
+}
+
 Transform* UIEndlessList::Child(size_t i) const {
-    GameObject* g = i < mChildren.size() ? mChildren[i].get() : nullptr;
+    const auto& raw = RawChildren();
+    GameObject* g = i < raw.size() ? raw[i] : nullptr;
     return g ? &g->transform() : nullptr;
 }
 
@@ -51,6 +65,7 @@ void UIEndlessList::AddChild(Transform* child) {
     if (child->gameObject()->parent() != gameObject()) child->gameObject()->SetParent(gameObject());
     mChildren.emplace_back(child->gameObject());
     mIndexMap.push_back(0);
+    Forget();
 }
 
 void UIEndlessList::RemoveChild(Transform* child) {
@@ -59,6 +74,7 @@ void UIEndlessList::RemoveChild(Transform* child) {
         if (mChildren[i].get() == child->gameObject()) {
             mChildren.erase(mChildren.begin() + long(i));
             if (i < mIndexMap.size()) mIndexMap.erase(mIndexMap.begin() + long(i));
+            Forget();
             return;
         }
 }
@@ -68,6 +84,7 @@ Transform* UIEndlessList::GetChild(int i) const { return i < 0 ? nullptr : Child
 void UIEndlessList::ClearChild() {
     mChildren.clear();
     mIndexMap.clear();
+    Forget();
 }
 
 void UIEndlessList::ReleaseChild() {
@@ -145,22 +162,36 @@ void UIEndlessList::CalcBorderWidget() {
     }
 }
 
-void UIEndlessList::OnMove(UIPanel&) { WrapContent(); }
+void UIEndlessList::OnMove(UIPanel& panel) { WrapAgainst(panel); }
+
+Vec3 UIEndlessList::ClipCentre(UIPanel& panel) const {
+    Vec2 cc = panel.ClipRect().center();
+    const GameObject* stop = panel.gameObject();
+    // Usually only offsets and scales lie between the list and its panel
+    // (most often the list sits right below it): undo them directly, as this
+    // runs on every scroll move.
+    const GameObject* parent = gameObject()->parent();
+    const Transform& t = transform();
+    if (parent == stop && t.localEulerAngles == Vec3{} && t.localScale.x != 0 && t.localScale.y != 0)
+        return {(cc.x - t.localPosition.x) / t.localScale.x, (cc.y - t.localPosition.y) / t.localScale.y, 0};
+    Vec3 world = stop->transform().TransformPoint({cc.x, cc.y, 0});
+    return transform().InverseTransformPoint(world);
+}
 
 void UIEndlessList::WrapContent() {
+    if (UIPanel* panel = mPanel.get()) WrapAgainst(*panel);
+}
+
+void UIEndlessList::WrapAgainst(UIPanel& panel) {
     int n = int(mChildren.size());
     if (n >= mItemNum || !ColumnUsable()) return;
-    UIPanel* panel = mPanel.get();
-    if (!panel) return;
-    // The centre of the panel's clip region, in the list's space.
-    Vec2 cc = panel->ClipRect().center();
-    Vec3 world = panel->gameObject()->transform().TransformPoint({cc.x, cc.y, 0});
-    Vec3 centre = transform().InverseTransformPoint(world);
+    Vec3 centre = ClipCentre(panel);
     float extent = float(n * (mHorizontal ? ItemSize : ItemHeight) / Column);
     float half = extent / 2;
+    const auto& raw = RawChildren();
     for (size_t i = 0; i < size_t(n); ++i) {
-        Transform* t = Child(i);
-        if (!t) continue;
+        if (!raw[i]) continue;
+        Transform* t = &raw[i]->transform();
         int idx = mIndexMap[i];
         bool moved = false;
         if (mHorizontal) {

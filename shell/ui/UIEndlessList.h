@@ -40,6 +40,7 @@ public:
 
     // Finds the panel above and its scroll view and hooks the panel's clip moves.
     void Awake() override;
+    void OnDestroy() override;
     void OnCloned(const GameObject& src, GameObject& dst) override;
 
     void AddChild(Transform* child);
@@ -65,10 +66,19 @@ protected:
 
 private:
     Transform* Child(size_t i) const;
+    const std::vector<GameObject*>& RawChildren() const;
     void ItemChange(size_t child, int newIndex);
     void CalcBorderWidget();
+    void WrapAgainst(UIPanel& panel);
+    // The centre of the panel's clip region in the list's own space.
+    Vec3 ClipCentre(UIPanel& panel) const;
     bool ColumnUsable() const { return Column > 0; }
+    void Forget() { rawEpoch_ = ~uint64_t(0); }
     int mItemNum = 0;
+    // The children as raw pointers, refreshed whenever an object anywhere
+    // was destroyed or the child list changed (nulls for gone children).
+    mutable std::vector<GameObject*> raw_;
+    mutable uint64_t rawEpoch_ = ~uint64_t(0);
 };
 
 }  // namespace zimbrel
