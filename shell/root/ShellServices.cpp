@@ -7,7 +7,9 @@
 #include "platform/ui/UITemplate.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
+#include "screens/chordlibrary/ModuleChordLibraryUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "screens/settings/ModuleSettingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
 #include "shell/modules/UITextureSource.h"
@@ -27,6 +29,8 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleSettingUk::RegisterTemplate();
+        ModuleChordLibraryUk::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

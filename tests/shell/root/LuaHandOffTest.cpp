@@ -7,6 +7,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "shell/config/UserDataUk.h"
 #include "platform/script/LuaBind.h"
 #include "platform/ui/UITemplate.h"
 #include "shell/content/CourseData.h"
@@ -399,6 +401,22 @@ TEST_F(HandOffTest, PackageScriptsRegisterTheScriptScreens) {
     EXPECT_TRUE(bool(screen->OnLoadModule));
     EXPECT_TRUE(bool(screen->OnUnloadModule));
     EXPECT_TRUE(bool(screen->OnDisfinishTrans));
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+}
+
+TEST_F(HandOffTest, PackageScriptsRestoreTheGameSoundSwitch) {
+    Settings::Clear(LuaConst::passwordSetting);
+    std::filesystem::copy_file(LuaManager::BuiltArchivePath(), LuaConst::archivePath());
+    RegisterScriptBindings();
+    for (int stored : {1, 0}) {
+        PlayerPrefs::SetInt("AUDIOMUTE", stored);
+        UserDataUk::audiomute = !stored;
+        ASSERT_TRUE(Start().started());
+        EXPECT_EQ(UserDataUk::audiomute, stored == 1);
+        manager_.reset();
+    }
+    UserDataUk::audiomute = false;
     UIDataLua::LuaModuleTypes.clear();
     UIDataLua::LuaModuleInit = nullptr;
 }
