@@ -223,6 +223,9 @@ std::string Outcome(CURLcode code, HttpRequest::Transfer& t) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.result->status = status;
+    t.result->certificateRejected = code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE ||
+                                    code == CURLE_SSL_ISSUER_ERROR;
+    t.result->timedOut = code == CURLE_OPERATION_TIMEDOUT;
     if (code != CURLE_OK) return CurlError(code, t);
     if (status >= 400) return StatusError(status);
     return {};

@@ -59,6 +59,10 @@ struct HttpResult {
     std::string error;  // empty on success
     std::string contentType;
     HttpFields headers;  // response headers of the last response, names in lower case
+    // The server's certificate (or its name) did not validate.
+    bool certificateRejected = false;
+    // The whole-transfer limit (timeoutMs) or the stall rule ended it.
+    bool timedOut = false;
     bool ok() const { return error.empty(); }
 };
 
