@@ -27,6 +27,10 @@ struct HttpRequest::Transfer {
     bool tooLarge = false;
     bool loopbackOnly = false;  // every address connected to must be loopback
     curl_off_t dlNow = 0, dlTotal = 0, ulNow = 0, ulTotal = 0;
+    // The stall rule: the last moment a byte moved either way.
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration stallLimit{};
+    bool stalled = false;
     CURLM* multi = nullptr;  // set while the transfer is in the client's multi handle
 
     ~Transfer() {
@@ -90,10 +94,16 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
 
 int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
     auto* t = static_cast<HttpRequest::Transfer*>(user);
+    auto now = std::chrono::steady_clock::now();
+    if (dlNow != t->dlNow || ulNow != t->ulNow) t->lastMove = now;
     t->dlTotal = dlTotal;
     t->dlNow = dlNow;
     t->ulTotal = ulTotal;
     t->ulNow = ulNow;
+    if (now - t->lastMove > t->stallLimit) {
+        t->stalled = true;
+        return 1;  // ends the transfer
+    }
     return 0;
 }
 
@@ -118,6 +128,7 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* addr) {
 
 std::string CurlError(CURLcode code, const HttpRequest::Transfer& t) {
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return kTooLarge;
+    if (t.stalled) return "the transfer stalled: no byte moved for net.stall_timeout seconds";
     // curl's own detail text names hosts and ports; its code text does not.
     return std::string(curl_easy_strerror(code));
 }
@@ -157,8 +168,12 @@ std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
     curl_easy_setopt(e, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(std::max<long long>(1, Settings::Int("net.connect_timeout", 30))));
+    long stall = long(std::max<long long>(1, Settings::Int("net.stall_timeout", 120)));
+    t.stallLimit = std::chrono::seconds(stall);
+    // The progress callback applies the rule exactly; curl's own low-speed
+    // check (an average over a few seconds) stays as a backstop.
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(std::max<long long>(1, Settings::Int("net.stall_timeout", 120))));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stall);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
     if (spec.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, spec.timeoutMs);
@@ -225,7 +240,7 @@ std::string Outcome(CURLcode code, HttpRequest::Transfer& t) {
     t.result->status = status;
     t.result->certificateRejected = code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE ||
                                     code == CURLE_SSL_ISSUER_ERROR;
-    t.result->timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    t.result->timedOut = code == CURLE_OPERATION_TIMEDOUT || t.stalled;
     if (code != CURLE_OK) return CurlError(code, t);
     if (status >= 400) return StatusError(status);
     return {};

@@ -101,6 +101,11 @@ public:
     // Decodes a body as the reply envelope.
     static Reply ReadReply(std::string error, std::string text);
 
+    // Starts one request on the scheduler and returns its task id. The reply
+    // step runs in a later frame, never within the call (a refused address
+    // too). For the operations (and tests); not bound for the scripts.
+    TaskId Send(Request r);
+
     // ---- usage reports and device info -----------------------------------
     // After every sign-in: token, platform, model, app version, OS version.
     void UploadDeviceData();
@@ -127,10 +132,6 @@ public:
     void UserSysnData();
 
 private:
-    // Starts one request on the scheduler and returns its task id. The reply
-    // step runs in a later frame, never within the call (a refused address
-    // too).
-    TaskId Send(Request r);
     HttpFields Headers() const;
     Task DirectRequest(std::string url, HttpFields form, HttpFields headers, std::function<void(const Reply&)> reply);
     // The second request kind: the body text to OnCallBack, or the
