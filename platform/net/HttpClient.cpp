@@ -69,6 +69,12 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
         t->tooLarge = true;
         return 0;  // ends the transfer with a write error
     }
+    if (t->result->body.empty()) {
+        // Room for the announced length at once, not by repeated growth.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0 && size_t(announced) <= t->maxBody) t->result->body.reserve(size_t(announced));
+    }
     t->result->body.append(data, len);
     return len;
 }
