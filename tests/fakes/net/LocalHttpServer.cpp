@@ -237,3 +237,9 @@ int ClosedPort() {
 }
 
 }  // namespace zimbrel::test
+
+// The server library comes prebuilt, without the thread sanitizer's
+// instrumentation, so the sanitizer cannot see its threads hand work to one
+// another; what it reports from inside that library alone is not ours to
+// mend. Only this test server uses that library.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
