@@ -116,9 +116,9 @@ void JQZimbrelServer::Report(const std::string& path, HttpFields fields, bool wi
     r.fields.emplace_back("token", userToken);
     for (auto& f : fields) r.fields.push_back(std::move(f));
     if (withReceivers) {
-        // The receivers only log, so they hold nothing of this instance.
-        r.onText = [](const std::string& t) { Log::Info("Callback:" + t); };
-        r.onError = [](const std::string& e) { Log::Error("CallBack Error:" + e); };
+        // The instance lives as long as the process (the plug-in holder owns it).
+        r.onText = [this](const std::string& t) { OnCallBack(t); };
+        r.onError = [this](const std::string& e) { OnError(e); };
     }
     Send(std::move(r));
 }
