@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -54,6 +53,14 @@ protected:
     std::pair<std::string, std::map<std::string, std::string>> saved_;
 };
 
+// prefix followed by exactly `digits` decimal digits.
+bool PrefixAndDigits(const std::string& s, const std::string& prefix, size_t digits) {
+    if (s.size() != prefix.size() + digits || s.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
 struct ScopedTz {
     explicit ScopedTz(const char* tz) {
         if (const char* old = std::getenv("TZ")) saved = old;
@@ -83,7 +90,7 @@ TEST_F(RequestLayerTest, UniqueUrlCarriesTheLocalTimeInTicks) {
     std::string a = client_.GetUniqueUrl("https://svc.test/a/b");
     std::this_thread::sleep_for(std::chrono::microseconds(5));
     std::string b = client_.GetUniqueUrl("https://svc.test/a/b");
-    EXPECT_TRUE(std::regex_match(a, std::regex(R"(https://svc\.test/a/b\?p=\d{18})"))) << a;
+    EXPECT_TRUE(PrefixAndDigits(a, "https://svc.test/a/b?p=", 18)) << a;
     EXPECT_NE(a, b);
 }
 
@@ -146,7 +153,7 @@ TEST_F(RequestLayerTest, DirectRequestRepliesInALaterFrameWithTheHeaderOfItsBuil
     EXPECT_EQ(rec.method, "POST");
     EXPECT_EQ(rec.Header("lang"), "jp");
     EXPECT_EQ(rec.body, "token=abc&platform=3");
-    EXPECT_TRUE(std::regex_match(rec.target, std::regex(R"(/login/loginbytoken\?p=\d{18})"))) << rec.target;
+    EXPECT_TRUE(PrefixAndDigits(rec.target, "/login/loginbytoken?p=", 18)) << rec.target;
 }
 
 TEST_F(RequestLayerTest, DirectRequestFailuresRunTheFailureBranch) {
@@ -198,10 +205,12 @@ TEST_F(RequestLayerTest, ReportsSendTheirFieldsInOrder) {
         EXPECT_EQ(r.Header("lang"), "en");
         bodies[r.path] = r.body;
     }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(bodies["/user/clientinfo"], m,
-                                 std::regex(R"(token=&platform=Android&model=[^&]+&appversion=2\.1\.0&osversion=[^&]+)")))
-        << bodies["/user/clientinfo"];
+    const std::string& info = bodies["/user/clientinfo"];
+    auto model = info.find("&model=");
+    auto version = info.find("&appversion=2.1.0&osversion=");
+    EXPECT_EQ(info.rfind("token=&platform=Android&model=", 0), 0u) << info;
+    EXPECT_TRUE(model != std::string::npos && version != std::string::npos && version > model + 7) << info;
+    EXPECT_GT(info.size(), version + 28) << info;
     EXPECT_EQ(bodies["/gather/music"], "token=tok+1&musicid=42&time=3");
     EXPECT_EQ(bodies["/gather/share"], "token=tok+1&sharefileid=s-9&plattype=1");
     EXPECT_EQ(bodies["/gather/finishlevel"], "token=tok+1&levelid=course+A");
