@@ -131,6 +131,11 @@ public:
     // Progress sync of the user record.
     void UserSysnData();
 
+    // The lesson video, downloaded first when it is not stored. Not built
+    // yet: the call logs that and calls nothing back, so no video plays.
+    void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()> onFinish,
+                   std::function<void()> onclose);
+
 private:
     HttpFields Headers() const;
     Task DirectRequest(std::string url, HttpFields form, HttpFields headers, std::function<void(const Reply&)> reply);
