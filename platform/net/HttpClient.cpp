@@ -62,6 +62,9 @@ std::string Trim(std::string_view s) {
     return std::string(s);
 }
 
+// Body bytes received by the stepped transfers (main thread only).
+size_t g_received = 0;
+
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<HttpRequest::Transfer*>(user);
     size_t len = size * n;
@@ -76,6 +79,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
         if (announced > 0 && size_t(announced) <= t->maxBody) t->result->body.reserve(size_t(announced));
     }
     t->result->body.append(data, len);
+    if (t->multi) g_received += len;
     return len;
 }
 
@@ -384,10 +388,14 @@ void HttpClient::Step() {
     auto until = Clock::now() + budget;
     int running = 0;
     for (;;) {
+        size_t before = g_received;
         curl_multi_perform(c.multi, &running);
         if (running == 0 || Clock::now() >= until) break;
+        // While a body is flowing, wait a moment for more within the budget;
+        // otherwise only look whether something is there already.
+        int wait = g_received != before ? 1 : 0;
         int ready = 0;
-        if (curl_multi_wait(c.multi, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0) break;
+        if (curl_multi_wait(c.multi, nullptr, 0, wait, &ready) != CURLM_OK || ready == 0) break;
     }
     CURLMsg* msg = nullptr;
     int left = 0;
