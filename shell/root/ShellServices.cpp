@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/widgets/PlayWidgets.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
@@ -18,6 +19,7 @@ namespace zimbrel {
 void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
+    RegisterPlayWidgetTemplates();
     static bool loadingRegistered = false;
     if (!loadingRegistered) {
         ModuleLoadingUk::RegisterTemplate();
