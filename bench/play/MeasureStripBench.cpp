@@ -3,11 +3,13 @@
 //
 // Each iteration is one layout (16 note beats of four items each: 16 beat
 // objects and 64 note dots, the previous layout's objects destroyed at the
-// frame's end) followed, separately timed, by 16 plain Tool::InitPrefab
-// copies of the same beat template, under the same strip, destroyed the
-// same way. The counters
-// give the time per layout, the time of the plain copies, their ratio
-// (goal: at most 1.5) and the layout's share of one frame at 42 fps.
+// frame's end) followed, each timed on its own, by
+//  - 16 plain Tool::InitPrefab copies of the same beat template under the
+//    same strip, destroyed the same way ("plain"), and
+//  - the same 16 copies with four plain copies of their note dot each, the
+//    objects the layout makes without its work ("plain_dots").
+// Counters: microseconds of each, the layout's ratio to both (goal: at most
+// 1.5 to the plain copies) and its share of one frame at 42 fps.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,7 +75,7 @@ void BM_MeasureLayout(benchmark::State& state) {
     const std::vector<float> strings = {-60, -20, 20, 60};
     GameObject* beatTemplate = strip->refdic->gameObject();
 
-    double layout = 0, plain = 0;
+    double layout = 0, plain = 0, plainDots = 0;
     std::map<int32_t, ComUkMeasure::WidgetList> id2BeatMap;
     std::map<int32_t, Weak<UIWidget>> id2BeatPrepare;
     std::vector<GameObject*> copies;
@@ -89,9 +91,20 @@ void BM_MeasureLayout(benchmark::State& state) {
         for (GameObject* g : copies) Tool::DestroyPrefab(g);
         Engine::Get().Tick(0.02);
         auto t2 = Clock::now();
+        copies.clear();
+        for (int i = 0; i < kBeats; ++i) {
+            GameObject* beatCopy = Tool::InitPrefab(beatTemplate, strip->gameObject(), true);
+            copies.push_back(beatCopy);
+            Transform* dot = beatCopy->transform().Find("NoteCom");
+            for (int d = 0; d < 4 && dot; ++d) Tool::InitPrefab(dot->gameObject(), beatCopy, true);
+        }
+        for (GameObject* g : copies) Tool::DestroyPrefab(g);
+        Engine::Get().Tick(0.02);
+        auto t3 = Clock::now();
         benchmark::DoNotOptimize(id2BeatMap);
         layout += Seconds(t0, t1);
         plain += Seconds(t1, t2);
+        plainDots += Seconds(t2, t3);
         state.SetIterationTime(Seconds(t0, t1));
     }
     if (id2BeatMap.size() != size_t(kBeats) || id2BeatMap.begin()->second.size() != 4u) {
@@ -101,7 +114,9 @@ void BM_MeasureLayout(benchmark::State& state) {
     double n = double(state.iterations());
     state.counters["layout_us"] = layout / n * 1e6;
     state.counters["plain_copies_us"] = plain / n * 1e6;
+    state.counters["plain_dots_us"] = plainDots / n * 1e6;
     state.counters["ratio"] = layout / plain;
+    state.counters["ratio_dots"] = layout / plainDots;
     state.counters["frame_share"] = (layout / n) / (1.0 / 42.0);
     screen.reset();
     tpl.reset();

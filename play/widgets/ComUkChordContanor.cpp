@@ -41,7 +41,6 @@ void ComUkChordContanor::ChangeChord(const std::string& name, float time, bool f
     if (name.empty()) return;
     std::string n = Lower(name);
     if (n == currentChordName) return;
-    currentChordName = n;
 
     RefDicObj* ball = nullptr;
     while (!ball && !unsedAirball.empty()) {
@@ -55,11 +54,13 @@ void ComUkChordContanor::ChangeChord(const std::string& name, float time, bool f
         RefDicObj* template_ = airballChord.get();
         ball = Tool::InitPrefab<RefDicObj>(template_ ? template_->gameObject() : nullptr, gameObject(), true);
         if (!ball) {
+            // Nothing announced: the same chord may be tried again.
             Log::Error("[error] ComUkChordContanor: no ball template");
             return;
         }
         if (auto bob = Tweens::LocalMoveY(ball->gameObject(), 16, bmptime)) bob->SetLoops(-1, LoopType::Yoyo);
     }
+    currentChordName = n;
 
     if (RefDicObj* previous = activeChord.get(); previous && previous != ball) {
         Vec3 to = previous->transform().localPosition + Vec3{250, 300, 0};

@@ -92,10 +92,14 @@ void ComUkMeasure::PrepareLayout(bool chartMeasure) {
             if (UISprite* s = l.get()) Tool::DestroyPrefab(s->gameObject());
         unsedLine.clear();
         for (int32_t i = 0; i < beatPerMeamusre; ++i) {
-            auto* band = Tool::InitPrefab<UISprite>(BeatLine.get(), gameObject(), true);
+            GameObject* copy = Tool::InitPrefab(BeatLine.get(), gameObject(), true);
+            auto* band = copy ? copy->GetComponent<UISprite>() : nullptr;
             if (!band) {
-                // The template lacks its sprite (or the band template is missing).
-                Log::Error("[error] ComUkMeasure: the band template has no sprite");
+                // No template (logged by InitPrefab), or one without its sprite.
+                if (copy) {
+                    Log::Error("[error] ComUkMeasure: the band template has no sprite");
+                    Tool::DestroyPrefab(copy);
+                }
                 unsedLine.emplace_back(nullptr);
                 continue;
             }

@@ -180,3 +180,21 @@ TEST_F(ChordLaneTest, SetBmpTimeKeepsTheBob) {
 
 }  // namespace
 }  // namespace zimbrel::test
+
+namespace zimbrel::test {
+namespace {
+
+TEST_F(EngineTest, LaneWithoutABallTemplateLogsAndAnnouncesNothing) {
+    auto go = GameObject::Create("lane");
+    auto* bare = go->AddComponent<ComUkChordContanor>();
+    LogCapture log;
+    bare->ChangeChord("C", 2, false);
+    EXPECT_TRUE(log.Contains("no ball template"));
+    EXPECT_FALSE(bare->activeChord);
+    EXPECT_EQ(bare->currentChordName, "");
+    bare->Clear();
+    Engine::Get().Pump(0.1);
+}
+
+}  // namespace
+}  // namespace zimbrel::test

@@ -336,3 +336,34 @@ TEST_F(StrikeTest, SongMeasureShowsACardAtEachChordChange) {
 
 }  // namespace
 }  // namespace zimbrel::test
+
+namespace zimbrel::test {
+namespace {
+
+TEST_F(EngineTest, StripWithoutTemplatesLogsAndMakesNothing) {
+    auto go = GameObject::Create("strip");
+    auto* bare = go->AddComponent<ComUkMeasure>();
+    ComUkMeasure::beatPerMeamusre = 2;
+    LogCapture log;
+    std::map<int32_t, ComUkMeasure::WidgetList> beats;
+    std::map<int32_t, Weak<UIWidget>> prepare;
+    auto strum = Strum(0, 1, "C");
+    bare->Set(Measure(1, {strum, WithNote(Beat(1, 1), "1:1")}), kStrings, {strum}, beats, prepare, false, false);
+    bare->Set(nullptr, kStrings, {}, beats, prepare, false, false);
+    ComUkMeasure::WidgetList arrows;
+    std::map<int32_t, Weak<UILabel>> texts;
+    std::map<int32_t, Weak<RefDicObj>> refs;
+    bare->SetStrike({strum}, arrows, texts, refs, false);
+    bare->OpenFire();
+    bare->CloseFire();
+    Engine::Get().Tick(0.02);
+    EXPECT_TRUE(log.Contains("InitPrefab without a template"));
+    EXPECT_TRUE(log.Contains("without a measure"));
+    EXPECT_TRUE(bare->unsedBeat.empty());
+    EXPECT_TRUE(go->children().empty());
+    EXPECT_TRUE(arrows.empty() && texts.empty() && refs.empty() && prepare.empty());
+    ComUkMeasure::beatPerMeamusre = 0;
+}
+
+}  // namespace
+}  // namespace zimbrel::test
