@@ -1,6 +1,7 @@
 #include "play/widgets/ComUkChordContanor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/tween/Tweens.h"
@@ -41,6 +42,8 @@ void ComUkChordContanor::ChangeChord(const std::string& name, float time, bool f
     if (name.empty()) return;
     std::string n = Lower(name);
     if (n == currentChordName) return;
+    // A chord already due (or a time that is not a number) moves at once.
+    if (!std::isfinite(time) || time < 0) time = 0;
 
     RefDicObj* ball = nullptr;
     while (!ball && !unsedAirball.empty()) {

@@ -167,6 +167,17 @@ TEST_F(ChordLaneTest, ClearDuringAFlightLeavesOneMoveOnTheReusedBall) {
     EXPECT_NE(lane->activeChord.get(), g);
 }
 
+TEST_F(ChordLaneTest, AChordAlreadyDueArrivesAtOnce) {
+    for (float late : {-0.5f, std::nanf("")}) {
+        lane->Clear();
+        lane->ChangeChord(std::isnan(late) ? "E" : "D", late, false);
+        RefDicObj* b = lane->activeChord.get();
+        ASSERT_NE(b, nullptr);
+        Pump(0.02);
+        EXPECT_FLOAT_EQ(Pos(b).x, 460);
+    }
+}
+
 TEST_F(ChordLaneTest, SetBmpTimeKeepsTheBob) {
     lane->SetBmpTime(1.0f);
     EXPECT_FLOAT_EQ(lane->bmptime, 0.15f);
