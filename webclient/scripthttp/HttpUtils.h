@@ -86,7 +86,8 @@ public:
                                                  std::optional<int> timeout, const std::string& userAgent,
                                                  const std::string& contentType, const std::optional<Cookies>& cookies);
     // "k1=v1&k2=v2" in the map's key order: keys as they are, values
-    // form-encoded (UTF-8, space as "+").
+    // form-encoded (UTF-8, space as "+"). A Lua table has no key order of
+    // its own, so the scripts' tables arrive with their keys sorted.
     static std::string BuildPostParams(const std::map<std::string, std::string>& parameters);
 
     // Text between encodings (through iconv); "" and "UTF-8" pass UTF-8 as
