@@ -6,6 +6,7 @@
 #include "device/audio/AudioBindings.h"
 #include "platform/audio/AudioSource.h"
 #include "tests/fakes/audio/AudioTestKit.h"
+#include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Controls.h"
@@ -34,6 +35,7 @@ protected:
         // The real binding: muted interface sounds stay silent.
         AudioBindings::Get().soundsOff = [] { return UserDataUk::audiomute; };
         UserDataUk::songStrikeMode = false;
+        Settings::Set("content.server", "https://content.test");
         JQZimbrelServer::header["lang"] = "en";
         JQZimbrelServer::courseUrl = "unchanged";
         // Script screens the settings screen opens; the tuner's template
