@@ -57,7 +57,7 @@ protected:
     }
     // A started root on its own object, as the boot step attaches it.
     Zimbrel* StartRoot() {
-        BootStarter::CopyMissingContent(LuaManager::BuiltArchivePath());
+        BootStarter::ProvideContent(LuaManager::BuiltArchivePath());
         rootObj = GameObject::Create("Zimbrel");
         auto cam = GameObject::Create("Camera", rootObj.get());
         GameObject::Create("MaskPanel", cam.get())->SetActive(false);
