@@ -60,9 +60,9 @@ int RunApp(const AppOptions& opt) {
         std::fprintf(stderr, "zimbrel: cannot create the data folder %s\n", Paths::Data().c_str());
         return 1;
     }
-    Settings::Load();
     const std::string logFile = (Paths::Data() / "zimbrel.log").string();
     Log::SetFile(logFile);
+    Settings::Load();  // after the log file: a damaged settings file is logged there
     // The console shows the account of the run and the errors; every line
     // goes to the log file in the data folder.
     Log::SetConsoleLevel(LogLevel::Error);

@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/FileUtil.h"
 #include "platform/core/Narration.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
 #include "platform/scene/Engine.h"
@@ -87,6 +89,81 @@ TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
     EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
     EXPECT_EQ(Engine::Get().targetFrameRate(), 50);
     EXPECT_TRUE(Zimbrel::ON_ANDROID);
+}
+
+// A data folder damaged in one place: every row reaches the sign-in
+// screen, logs what it repaired, and the next start is clean.
+TEST_F(BootTest, DamagedDataFolderRepairsItself) {
+    namespace fs = std::filesystem;
+    const std::string table = BootStarter::kPathTable;
+    auto truncated = [](const fs::path& p) {
+        auto b = ReadFile(p).value_or("");
+        return b.substr(0, b.size() / 2);
+    };
+    const std::string garbage = std::string("\x00\x01garbage\xff", 12) + std::string(300, '#');
+    const fs::path archive = LuaManager::BuiltArchivePath();
+    const fs::path pkg = Paths::Package();
+    struct Row {
+        std::string what, file, bytes, repairLog;
+    } rows[] = {
+        {"path table truncated", table, truncated(pkg / table), "replaced the damaged persistent " + table},
+        {"path table garbage", table, garbage, "replaced the damaged persistent " + table},
+        {"path table empty", table, "", "replaced the damaged persistent " + table},
+        {"path table without rows", table, "[]", "replaced the damaged persistent " + table},
+        {"chord list garbage", "Config/chord.json", garbage, "replaced the damaged persistent Config/chord.json"},
+        {"course list truncated", "Config/Cource/newcourses_en.json", truncated(pkg / "Config/Cource/newcourses_en.json"),
+         "replaced the damaged persistent Config/Cource/newcourses_en.json"},
+        {"course chart empty", "Cource/sample_song.json", "", "replaced the damaged persistent Cource/sample_song.json"},
+        {"ldata truncated", "ldata", truncated(archive), "replaced the damaged persistent ldata"},
+        {"ldata empty", "ldata", "", "replaced the damaged persistent ldata"},
+        {"ldata random", "ldata", garbage, "replaced the damaged persistent ldata"},
+        {"settings garbage", "settings.json", garbage, "settings.json is kept as"},
+        {"preference store garbage", "playerprefs.db", garbage, "could not be read; kept as"},
+    };
+    const char* repairs[] = {"replaced the damaged", "is kept as", "could not be read", "missing, damaged or empty"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempDir dir;
+        Paths::SetData(dir.path());
+        // A folder a first start filled, then damaged in one place.
+        BootStarter::ProvideContent(archive);
+        ASSERT_TRUE(WriteFileAtomic(dir / row.file, row.bytes));
+        // Control: the check the repair rests on tells the damage apart.
+        if (row.file != "settings.json" && row.file != "playerprefs.db") {
+            EXPECT_FALSE(BootStarter::Decodes(row.file, row.bytes));
+        }
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "first start" : "second start");
+            Engine::Reset();
+            lines.clear();
+            LogCapture cap;
+            Settings::Load();
+            PlayerPrefs::Reopen();
+            RegisterAppScenes(archive);
+            Engine::Get().LoadScene(0);
+            Engine::Get().Pump(4.0);
+            ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
+            EXPECT_TRUE(Zimbrel::GETINSTANCE->luamanaager && Zimbrel::GETINSTANCE->luamanaager->started());
+            EXPECT_EQ(When("sign-in screen opened").size(), 1u);
+            auto* mm = Zimbrel::GETINSTANCE->modulemanager;
+            ASSERT_NE(mm->CurrentActiveModule, nullptr);
+            EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
+            if (run == 0) {
+                EXPECT_EQ(cap.Count(row.repairLog), 1);
+            } else {
+                for (const char* r : repairs) EXPECT_FALSE(cap.Contains(r)) << r;
+            }
+        }
+        if (row.file != "settings.json" && row.file != "playerprefs.db") {
+            EXPECT_TRUE(BootStarter::Decodes(row.file, ReadFile(dir / row.file).value_or("")));
+        }
+        // The damaged store and settings are kept beside the fresh ones.
+        int kept = 0;
+        for (auto& e : fs::directory_iterator(dir.path()))
+            kept += e.path().filename().string().find(".unreadable-") != std::string::npos;
+        EXPECT_EQ(kept, row.file == "settings.json" || row.file == "playerprefs.db" ? 1 : 0);
+        Engine::Reset();
+    }
 }
 
 TEST_F(BootTest, LanguageTable) {
