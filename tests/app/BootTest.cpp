@@ -13,7 +13,13 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/ProtectedStore.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/Widgets.h"
+#include "screens/loading/ModuleLoadingUk.h"
 #include "shell/boot/AppScenes.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/prompt/WindowPrompt.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
@@ -164,6 +170,39 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
         EXPECT_EQ(kept, row.file == "settings.json" || row.file == "playerprefs.db" ? 1 : 0);
         Engine::Reset();
     }
+}
+
+// The start-up preload fails (here: the path table sends the sign-in
+// background to a file that is not there): the prompt window says so and
+// its button lets the start-up go on, instead of a loading screen for ever.
+TEST_F(BootTest, FailedStartUpPreloadShowsThePromptAndGoesOn) {
+    const std::string table = BootStarter::kPathTable;
+    BootStarter::ProvideContent(LuaManager::BuiltArchivePath());
+    auto rows = ReadFile(Paths::Data() / table).value_or("");
+    const std::string packaged = R"("Path": "Textures/", "HeadAdd": "", "Extenstion": "",   "FileType": 1)";
+    size_t at = rows.find(packaged);
+    ASSERT_NE(at, std::string::npos);
+    rows.replace(at, packaged.size(), R"("Path": "Textures/", "HeadAdd": "", "Extenstion": "png", "FileType": 3)");
+    ASSERT_TRUE(WriteFileAtomic(Paths::Data() / table, rows));
+    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    Engine::Get().LoadScene(0);
+    Engine::Get().Pump(6.0);
+    ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
+    WindowPrompt* w = Zimbrel::GETINSTANCE->promptmanager->promptUI.get();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->IsShown("Prompt1"));
+    UILabel* text = w->GetUILabel("AttentionText1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), Localization::Get(ModuleLoadingUk::kFailedTextKey));
+    // Control: without the button the start-up does not go on by itself.
+    EXPECT_TRUE(When("main flow entered").empty());
+    EXPECT_TRUE(When("sign-in screen opened").empty());
+    UIButton* yes = w->GetUIButton("1AttentionBtnYes");
+    ASSERT_NE(yes, nullptr);
+    yes->OnClick();
+    Engine::Get().Pump(3.0);
+    EXPECT_EQ(When("main flow entered").size(), 1u);
+    EXPECT_EQ(When("sign-in screen opened").size(), 1u);
 }
 
 TEST_F(BootTest, LanguageTable) {
