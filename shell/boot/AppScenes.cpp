@@ -70,8 +70,15 @@ int BootStarter::ProvideContent(const std::filesystem::path& builtArchive) {
         std::error_code ec;
         bool replacing = false;
         if (fs::exists(to, ec)) {
-            auto current = ReadFile(to);
-            if (current && Decodes(rel, *current)) return;
+            // Only the tables and the archive are read to be checked; for the
+            // other files (tracks, texts) any bytes at all will do.
+            bool checkBytes = rel == "ldata" || fs::path(rel).extension() == ".json";
+            if (checkBytes) {
+                auto current = ReadFile(to);
+                if (current && Decodes(rel, *current)) return;
+            } else if (fs::is_regular_file(to, ec) && fs::file_size(to, ec) > 0 && !ec) {
+                return;
+            }
             replacing = true;
         }
         auto bytes = ReadFile(from);
