@@ -106,7 +106,7 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
         auto b = ReadFile(p).value_or("");
         return b.substr(0, b.size() / 2);
     };
-    const std::string garbage = std::string("\x00\x01garbage\xff", 12) + std::string(300, '#');
+    const std::string garbage = std::string("\x00\x01garbage\xff", 10) + std::string(300, '#');
     const fs::path archive = LuaManager::BuiltArchivePath();
     const fs::path pkg = Paths::Package();
     struct Row {
