@@ -21,7 +21,16 @@ namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 
-extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+// A second signal while the first is still being handled ends the process
+// at once, the default way, in case the orderly end itself hangs.
+extern "C" void OnStopSignal(int sig) {
+    if (g_stopSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
 
 // SIGINT and SIGTERM only raise a flag; the frame loop sees it and ends the
 // run through the engine's quit, so the preferences are saved and the

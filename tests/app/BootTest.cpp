@@ -194,6 +194,7 @@ TEST_F(BootTest, FailedStartUpPreloadShowsThePromptAndGoesOn) {
     UILabel* text = w->GetUILabel("AttentionText1");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), Localization::Get(ModuleLoadingUk::kFailedTextKey));
+    EXPECT_NE(text->text().find("start-up files could not be loaded"), std::string::npos) << text->text();
     // Control: without the button the start-up does not go on by itself.
     EXPECT_TRUE(When("main flow entered").empty());
     EXPECT_TRUE(When("sign-in screen opened").empty());
