@@ -14,12 +14,14 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/ui/WidgetTemplates.h"
 
 namespace zimbrel {
 
 void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
+    RegisterWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();
