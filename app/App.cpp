@@ -15,6 +15,7 @@
 #include "shell/boot/AppScenes.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 namespace {
@@ -72,6 +73,9 @@ int RunApp(const AppOptions& opt) {
     const std::string logFile = (Paths::Data() / "zimbrel.log").string();
     Log::SetFile(logFile);
     Settings::Load();  // after the log file: a damaged settings file is logged there
+    // The web client's addresses that come from settings; the boot updater
+    // and the root overwrite what they own.
+    JQZimbrelServer::LoadSettings();
     // The console shows the account of the run and the errors; every line
     // goes to the log file in the data folder.
     Log::SetConsoleLevel(LogLevel::Error);

@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
@@ -22,6 +23,7 @@ void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
     RegisterWidgetTemplates();
+    RegisterPlayWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();
