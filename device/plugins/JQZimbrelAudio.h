@@ -46,6 +46,8 @@ public:
 
     // Sets isValiding false and clears the static receiver.
     JQZimbrelAudio();
+    // Stops the analyser when it runs (no verdict is posted afterwards).
+    ~JQZimbrelAudio();
     JQZimbrelAudio(const JQZimbrelAudio&) = delete;
     JQZimbrelAudio& operator=(const JQZimbrelAudio&) = delete;
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "FakeAnalyser.h"
 #include "device/plugins/NativeLibrary.h"
 #include "device/plugins/PluginManager.h"
@@ -28,9 +31,11 @@ protected:
         audio_ = std::make_unique<JQZimbrelAudio>();
     }
     void TearDown() override {
-        audio_->PSetCallBack(nullptr);
-        audio_->PStopValidateManager();
-        audio_.reset();
+        if (audio_) {
+            audio_->PSetCallBack(nullptr);
+            audio_->PStopValidateManager();
+            audio_.reset();
+        }
         NativeLibrary::Get().Unload();
         Settings::Set("validmanager.path", "");
         test::EngineTest::TearDown();
@@ -108,6 +113,22 @@ TEST_F(JQZimbrelAudioTest, ReceiverMayClearItselfWhileCalled) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(JQZimbrelAudioTest, GoingAwayStopsTheAnalyserWithAVerdictInFlight) {
+    int got = 0;
+    audio_->PStartValidateManager(8000, 2048, 1, "");
+    audio_->PSetCallBack([&](const ResultInfo&) { ++got; });
+    NativeLibrary::Get().Function<void()>("fakeAnalyserStream")();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    audio_.reset();  // the library's thread is still raising verdicts
+    EXPECT_EQ(state_->stops, 1);
+    const size_t pending = ZTimer::Instance()->PendingCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ZTimer::Instance()->PendingCount(), pending);  // nothing posted after it went away
+    Frame();
+    EXPECT_GT(got, 0);  // those posted before still arrive, on the main thread
+    JQZimbrelAudio::OnValidCakkBack = nullptr;
+}
+
 TEST_F(JQZimbrelAudioTest, WindowFrequenciesAsNativeBlocks) {
     audio_->PSetFreqValidInfo(4, {}, 0, {}, 0, 0, 0);
     EXPECT_EQ(state_->notesNull, 1);
@@ -141,6 +162,15 @@ TEST_F(JQZimbrelAudioTest, MissingEntryPointFailsThatCallWithItsName) {
     LogCapture logs;
     audio_->PstartStriking(0);
     EXPECT_TRUE(logs.Contains("[error] validmanager: missing entry point startStriking"));
+    // The media family goes through the same checked call: named once each.
+    std::vector<float> data{1.0f, 2.0f};
+    for (int i = 0; i < 2; ++i) {
+        audio_->PPlayEffect("weak");
+        EXPECT_EQ(audio_->PfillBuffer(data, 0, 0), 0);
+    }
+    EXPECT_EQ(data, (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(logs.Count("missing entry point playEffect"), 1);
+    EXPECT_EQ(logs.Count("missing entry point fillBuffer"), 1);
 }
 
 TEST(ResultInfoTest, ToStringTable) {

@@ -63,6 +63,7 @@ void Analyser::SetTargets(Targets t) {
 
 void Analyser::SetTuning(float freq) { tuning_ = std::isfinite(freq) && freq > 0 ? freq : 0; }
 void Analyser::SetPaused(bool paused) { paused_ = paused; }
+void Analyser::SetModePaused(bool paused) { modePaused_ = paused; }
 void Analyser::SetMusicStart(double offsetMs) {
     musicStart_ = pos_ - std::llround((std::isfinite(offsetMs) ? offsetMs : 0) * rate_ / 1000.0);
 }
@@ -121,7 +122,7 @@ void Analyser::Process(const float* x, size_t n, std::vector<Verdict>& out) {
 }
 
 void Analyser::Hop(std::vector<Verdict>& out) {
-    if (paused_) {
+    if (paused_ || modePaused_) {
         // Held: the window's timers move with the stream.
         if (win_.live) {
             if (win_.end != kNever) win_.end += hop_;

@@ -50,7 +50,10 @@ public:
     void CloseWindow(std::vector<Verdict>& out);
     void SetTargets(Targets t);
     void SetTuning(float freq);
+    // Two holds, each released only by its own resume: the app's pause and
+    // the play mode's pause.
     void SetPaused(bool paused);
+    void SetModePaused(bool paused);
     void SetMusicStart(double offsetMs);
 
     // Feeds samples; verdicts are appended to out in stream order.
@@ -97,6 +100,7 @@ private:
     std::optional<int32_t> lastIndex_;
     float tuning_ = 0;
     bool paused_ = false;
+    bool modePaused_ = false;
     int64_t musicStart_ = 0;
     int clipRun_ = 0;
     bool clipSeen_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/media/VmLog.h"
+
 namespace vm::analyser {
 
 AnalyserService& AnalyserService::Instance() {
@@ -19,6 +21,8 @@ bool AnalyserService::Start(int rate, int frame, int type, const std::string& co
     StopLocked(l);
     std::vector<std::string> errors;
     Config cfg = Config::Parse(config, type, &errors);
+    // Skipped items keep their defaults; say which, so a typo is found.
+    for (const auto& e : errors) LogError("[error] analyser: configuration: " + e);
     std::shared_ptr<SampleSource> src = factory_ ? factory_(rate) : OpenSampleSource(rate);
     if (!src) src = std::make_shared<BufferSource>(std::vector<float>{}, rate, true, false);
     source_ = src;
@@ -26,7 +30,6 @@ bool AnalyserService::Start(int rate, int frame, int type, const std::string& co
     events_.clear();
     stop_ = false;
     running_ = true;
-    userPaused_ = false;
     thread_ = std::thread(&AnalyserService::Run, this, ++generation_, std::move(src), std::move(a));
     return true;
 }
@@ -78,7 +81,8 @@ void AnalyserService::Open(float offset, float length) { Post(OpenEv{offset, len
 void AnalyserService::Close() { Post(CloseEv{}); }
 void AnalyserService::SetTargets(Targets t) { Post(std::move(t)); }
 void AnalyserService::SetTuning(float freq) { Post(TuneEv{freq}); }
-void AnalyserService::SetPaused(bool paused) { Post(PauseEv{paused}); }
+void AnalyserService::SetPaused(bool paused) { Post(PauseEv{false, paused}); }
+void AnalyserService::SetModePaused(bool paused) { Post(PauseEv{true, paused}); }
 void AnalyserService::SetMusicStart(double offsetMs) { Post(MusicEv{offsetMs}); }
 
 bool AnalyserService::SourceReady() {
@@ -94,21 +98,23 @@ void AnalyserService::Apply(Analyser& a, Payload& p, std::vector<Verdict>& out) 
             else if constexpr (std::is_same_v<T, CloseEv>) a.CloseWindow(out);
             else if constexpr (std::is_same_v<T, Targets>) a.SetTargets(std::move(e));
             else if constexpr (std::is_same_v<T, TuneEv>) a.SetTuning(e.freq);
-            else if constexpr (std::is_same_v<T, PauseEv>) a.SetPaused(e.paused);
+            else if constexpr (std::is_same_v<T, PauseEv>) e.mode ? a.SetModePaused(e.paused) : a.SetPaused(e.paused);
             else if constexpr (std::is_same_v<T, MusicEv>) a.SetMusicStart(e.offsetMs);
         },
         p);
 }
 
-void AnalyserService::Deliver(std::vector<Verdict>& out) {
+void AnalyserService::Deliver(uint64_t generation, std::vector<Verdict>& out) {
     if (out.empty()) return;
-    ValidateHandler h;
-    {
-        std::lock_guard l(mutex_);
-        h = stop_ ? nullptr : handler_;
-    }
     thread_local std::vector<float> errBuf_;
     for (auto& v : out) {
+        // Read before every verdict: a handler may stop (or restart) the
+        // analyser, and then the rest of this batch is dropped.
+        ValidateHandler h;
+        {
+            std::lock_guard l(mutex_);
+            h = stop_ || generation != generation_ ? nullptr : handler_;
+        }
         if (!h) break;
         ResultInfo r{};
         r.freqInfo = v.freq;
@@ -146,7 +152,7 @@ void AnalyserService::Run(uint64_t generation, std::shared_ptr<SampleSource> src
             Apply(*a, mine.front().what, out);
             mine.pop_front();
         }
-        Deliver(out);
+        Deliver(generation, out);
         size_t n = src->WaitRead(buf.data(), buf.size(), std::chrono::milliseconds(10));
         size_t done = 0;
         while (done < n) {
@@ -163,7 +169,7 @@ void AnalyserService::Run(uint64_t generation, std::shared_ptr<SampleSource> src
             if (upto == n) break;
         }
         consumed += n;
-        Deliver(out);
+        Deliver(generation, out);
     }
 }
 

@@ -37,7 +37,10 @@ public:
     void Close();
     void SetTargets(Targets t);
     void SetTuning(float freq);
+    // The app's pause (pauseValidateManager) and the play mode's
+    // (setModePaused) are held apart: judging resumes when neither holds.
     void SetPaused(bool paused);
+    void SetModePaused(bool paused);
     void SetMusicStart(double offsetMs);
     bool SourceReady();
 
@@ -45,7 +48,7 @@ private:
     struct OpenEv { double offset, length; };
     struct CloseEv {};
     struct TuneEv { float freq; };
-    struct PauseEv { bool paused; };
+    struct PauseEv { bool mode; bool paused; };
     struct MusicEv { double offsetMs; };
     using Payload = std::variant<OpenEv, CloseEv, Targets, TuneEv, PauseEv, MusicEv>;
     struct Event {
@@ -56,7 +59,7 @@ private:
     void Post(Payload p);
     void Run(uint64_t generation, std::shared_ptr<SampleSource> src, std::unique_ptr<Analyser> a);
     void Apply(Analyser& a, Payload& p, std::vector<Verdict>& out);
-    void Deliver(std::vector<Verdict>& out);
+    void Deliver(uint64_t generation, std::vector<Verdict>& out);
     void StopLocked(std::unique_lock<std::mutex>& l);
 
     std::mutex mutex_;
@@ -69,7 +72,6 @@ private:
     uint64_t generation_ = 0;
     ValidateHandler handler_ = nullptr;
     int32_t tag_ = 0;
-    bool userPaused_ = false;
 };
 
 }  // namespace vm::analyser

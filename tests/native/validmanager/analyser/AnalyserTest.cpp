@@ -245,17 +245,29 @@ TEST(AnalyserTest, ClippingIsAVolumeProblem) {
     EXPECT_EQ(out[0].error, 2);
 }
 
-TEST(AnalyserTest, PauseHoldsTheWindow) {
-    Stream r;
+TEST(AnalyserTest, EachPauseIsReleasedOnlyByItsOwnResume) {
+    // Steps of the app's pause (P) and the play mode's (M): + hold, - release.
+    // The window (0.1 s, own timer 1 s after) ends only while neither holds.
+    struct Case {
+        const char* steps;
+        bool ends;
+    } cases[] = {
+        {"P+", false}, {"M+", false}, {"P+P-", true}, {"M+M-", true},
+        {"P+M+P-", false}, {"P+M+M-", false}, {"M+P+M-", false}, {"P+M+P-M-", true},
+    };
     std::vector<float> silence(static_cast<size_t>(kRate * 3), 0.0f);
-    r.a.SetTargets(For("C", 1));
-    r.a.OpenWindow(0, 0.1, r.out);
-    r.a.SetPaused(true);
-    r.Feed(silence, 0, silence.size());
-    EXPECT_TRUE(r.out.empty());
-    r.a.SetPaused(false);
-    r.Feed(silence, 0, silence.size());
-    EXPECT_EQ(r.out.size(), 1u);
+    for (const auto& c : cases) {
+        Stream r;
+        r.a.SetTargets(For("C", 1));
+        r.a.OpenWindow(0, 0.1, r.out);
+        for (const char* p = c.steps; p[0] && p[1]; p += 2) {
+            bool hold = p[1] == '+';
+            if (p[0] == 'P') r.a.SetPaused(hold);
+            else r.a.SetModePaused(hold);
+        }
+        r.Feed(silence, 0, silence.size());
+        EXPECT_EQ(r.out.size(), c.ends ? 1u : 0u) << c.steps;
+    }
 }
 
 TEST(StrumDetectorTest, FindsEachStrumOnceWithItsDirection) {
