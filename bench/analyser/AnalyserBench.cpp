@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/analyser/Analyser.h"
 #include "core/analyser/StrumDetector.h"
 #include "tools/chordsynth/ChordSynth.h"
+#include "tools/playedset/PlayedRun.h"
 #include "tools/playedset/PlayedSet.h"
 
 namespace cs = zimbrel::chordsynth;
@@ -154,7 +156,8 @@ double Share(const std::vector<cs::Clip>& clips, const std::vector<std::string>&
 
 void BM_ChordSet(benchmark::State& state) {
     const Set& s = TestSet();
-    va::Config cfg = va::Config::Parse("", 1);
+    const char* text = std::getenv("ANALYSER_BENCH_CONFIG");
+    va::Config cfg = va::Config::Parse(text ? text : "", 1);
     for (auto _ : state) {
         std::vector<double> lat;
         std::map<std::string, int> fails;
@@ -190,111 +193,39 @@ BENCHMARK(BM_ChordSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 // made at, as the engine applies them.
 namespace ps = zimbrel::playedset;
 
-struct Tally {
-    int right = 0, rightPassed = 0, wrong = 0, wrongPassed = 0, silent = 0, silentPassed = 0;
-    std::vector<double> latencyMs;  // onset to the verdict's stream position, right passes
-    double seconds = 0, busy = 0;
-};
-
-void RunTake(const ps::Take& take, const va::Config& cfg, Tally& t) {
-    va::Analyser an(kRate, kFrame, cfg);
-    std::vector<va::Verdict> out;
-    struct Call {
-        int64_t at;
-        int kind;  // 0 open, 1 close
-        size_t beat;
-    };
-    std::vector<Call> calls;
-    for (size_t i = 0; i < take.beats.size(); ++i) {
-        calls.push_back({take.beats[i].open, 0, i});
-        calls.push_back({take.beats[i].open + static_cast<int64_t>(take.beats[i].windowSec * kRate), 1, i});
-    }
-    std::stable_sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.at < b.at; });
-    std::vector<int> passedAt(take.beats.size(), -1);
-    auto collect = [&] {
-        for (const auto& v : out)
-            if (v.pass && v.index >= 0 && static_cast<size_t>(v.index) < take.beats.size() && passedAt[static_cast<size_t>(v.index)] < 0)
-                passedAt[static_cast<size_t>(v.index)] = static_cast<int>(v.position);
-        out.clear();
-    };
-    auto t0 = std::chrono::steady_clock::now();
-    int64_t pos = 0;
-    const int64_t n = static_cast<int64_t>(take.pcm.size());
-    for (const auto& c : calls) {
-        int64_t at = std::min(c.at, n);
-        if (at > pos) an.Process(take.pcm.data() + pos, static_cast<size_t>(at - pos), out), pos = at;
-        collect();
-        const auto& b = take.beats[c.beat];
-        if (c.kind == 0) {
-            auto tg = ToTargets(cs::TargetsFor(*cs::FindChord(b.expected)), static_cast<int>(c.beat));
-            an.SetTargets(tg);
-            an.OpenWindow(0, b.windowSec, out);
-            an.SetTargets(tg);
-        } else {
-            an.CloseWindow(out);
-        }
-        collect();
-    }
-    if (n > pos) an.Process(take.pcm.data() + pos, static_cast<size_t>(n - pos), out);
-    collect();
-    t.busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    t.seconds += static_cast<double>(n) / kRate;
-    for (size_t i = 0; i < take.beats.size(); ++i) {
-        const auto& b = take.beats[i];
-        const bool passed = passedAt[i] >= 0;
-        if (b.played.empty()) {
-            ++t.silent;
-            t.silentPassed += passed;
-        } else if (b.played == b.expected) {
-            ++t.right;
-            t.rightPassed += passed;
-            if (passed) t.latencyMs.push_back(1000.0 * static_cast<double>(passedAt[i] - b.onset) / kRate);
-        } else {
-            ++t.wrong;
-            t.wrongPassed += passed;
-        }
-    }
-}
-
-double Pct(int a, int b) { return b ? 100.0 * a / b : -1; }
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
-
-void PlayedSetReport(benchmark::State& state, bool heldOut) {
+void PlayedSetReport(benchmark::State& state, bool heldOut, bool withReference = true) {
     static std::vector<ps::Group> sets[2];
     auto& groups = sets[heldOut ? 1 : 0];
     if (groups.empty()) groups = ps::MeasuredSet(kRate, heldOut, 3);
-    va::Config cfg = va::Config::Parse("", 1);
-    Tally all;
-    std::vector<std::pair<std::string, Tally>> byGroup;
+    // ANALYSER_BENCH_CONFIG: a configuration text to try instead of the defaults.
+    const char* text = std::getenv("ANALYSER_BENCH_CONFIG");
+    va::Config cfg = va::Config::Parse(text ? text : "", 1);
+    ps::Tally all;
+    std::vector<std::pair<std::string, ps::Tally>> byGroup;
     for (auto _ : state) {
-        all = Tally{};
+        all = ps::Tally{};
         byGroup.clear();
         for (const auto& g : groups) {
-            Tally t;
-            for (const auto& take : g.takes) RunTake(take, cfg, t);
+            ps::Tally t;
+            for (const auto& take : g.takes) ps::RunTake(take, kRate, kFrame, cfg, withReference, t);
             byGroup.emplace_back(g.name, t);
         }
     }
-    std::printf("%-44s %8s %8s %8s %8s %8s %8s\n", heldOut ? "held-out part" : "tuning part", "right%", "wrong%",
+    std::printf("%-44s %8s %8s %8s %8s %8s %8s\n",
+                heldOut ? (withReference ? "held-out part" : "held-out part, no reference") : "tuning part", "right%", "wrong%",
                 "silent%", "med ms", "p90 ms", "x-rt");
     for (auto& [name, t] : byGroup) {
-        std::printf("%-44s %8.1f %8.1f %8.1f %8.0f %8.0f %8.0f\n", name.c_str(), Pct(t.rightPassed, t.right),
-                    Pct(t.wrongPassed, t.wrong), Pct(t.silentPassed, t.silent), Quantile(t.latencyMs, 0.5),
-                    Quantile(t.latencyMs, 0.9), t.busy > 0 ? t.seconds / t.busy : 0);
-        all.right += t.right, all.rightPassed += t.rightPassed, all.wrong += t.wrong, all.wrongPassed += t.wrongPassed;
-        all.silent += t.silent, all.silentPassed += t.silentPassed, all.seconds += t.seconds, all.busy += t.busy;
-        all.latencyMs.insert(all.latencyMs.end(), t.latencyMs.begin(), t.latencyMs.end());
+        std::printf("%-44s %8.1f %8.1f %8.1f %8.0f %8.0f %8.0f\n", name.c_str(), ps::Pct(t.rightPassed, t.right),
+                    ps::Pct(t.wrongPassed, t.wrong), ps::Pct(t.silentPassed, t.silent), ps::Quantile(t.latencyMs, 0.5),
+                    ps::Quantile(t.latencyMs, 0.9), t.busy > 0 ? t.seconds / t.busy : 0);
+        all.Add(t);
     }
     if (!ps::SampledTimbresAvailable()) std::printf("  (no General MIDI soundfont: sampled timbres left out)\n");
-    state.counters["right_passed_pct"] = Pct(all.rightPassed, all.right);
-    state.counters["wrong_passed_pct"] = Pct(all.wrongPassed, all.wrong);
-    state.counters["silent_backing_passed_pct"] = Pct(all.silentPassed, all.silent);
-    state.counters["median_onset_to_pass_ms"] = Quantile(all.latencyMs, 0.5);
-    state.counters["p90_onset_to_pass_ms"] = Quantile(all.latencyMs, 0.9);
+    state.counters["right_passed_pct"] = ps::Pct(all.rightPassed, all.right);
+    state.counters["wrong_passed_pct"] = ps::Pct(all.wrongPassed, all.wrong);
+    state.counters["silent_backing_passed_pct"] = ps::Pct(all.silentPassed, all.silent);
+    state.counters["median_onset_to_pass_ms"] = ps::Quantile(all.latencyMs, 0.5);
+    state.counters["p90_onset_to_pass_ms"] = ps::Quantile(all.latencyMs, 0.9);
     state.counters["x_realtime"] = all.busy > 0 ? all.seconds / all.busy : 0;
     state.counters["beats"] = all.right + all.wrong + all.silent;
 }
@@ -303,6 +234,9 @@ void BM_PlayedSetTuning(benchmark::State& state) { PlayedSetReport(state, false)
 void BM_PlayedSetHeldOut(benchmark::State& state) { PlayedSetReport(state, true); }
 BENCHMARK(BM_PlayedSetTuning)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayedSetHeldOut)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The same without the app's output as a reference (a caller that hands none over).
+void BM_PlayedSetHeldOutNoReference(benchmark::State& state) { PlayedSetReport(state, true, false); }
+BENCHMARK(BM_PlayedSetHeldOutNoReference)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Single notes: every string at frets 0..5, detuned, with noise.
 struct NoteClip {

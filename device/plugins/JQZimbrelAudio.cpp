@@ -126,6 +126,12 @@ void JQZimbrelAudio::PSetMusicStartTime(int32_t offset, int64_t startTime) {
 
 bool JQZimbrelAudio::PisValiateRecorderInited() { return VM_CALL(0, isValiateRecorderInited) != 0; }
 
+void JQZimbrelAudio::PPushValidateReference(const std::vector<float>& pcm, int32_t channels, int32_t rate) {
+    if (!isValiding || channels <= 0 || pcm.size() < static_cast<size_t>(channels)) return;
+    VM_CALL(0, pushValidateReference, pcm.data(), static_cast<int32_t>(pcm.size() / static_cast<size_t>(channels)),
+            channels, rate);
+}
+
 void JQZimbrelAudio::PstartStriking(int32_t mode) {
     int32_t rate = 8000, frame = 2048;
     VM_CALL(0, startStriking, &rate, &frame, &mode);

@@ -86,6 +86,9 @@ public:
     void PSetModePaused(bool paused, double mtime);
     void PSetMusicStartTime(int32_t offset, int64_t startTime);
     bool PisValiateRecorderInited();
+    // The app's own output (interleaved, channels at rate) as it is played,
+    // so that the backing in the room neither passes nor hides a beat.
+    void PPushValidateReference(const std::vector<float>& pcm, int32_t channels, int32_t rate);
 
     // Strum detection, effects, conversion and stream buffer.
     void PstartStriking(int32_t mode);

@@ -122,12 +122,16 @@ std::vector<float> RenderBacking(int rate, const std::vector<std::string>& chart
                                  int64_t n, std::mt19937& rng) {
     std::vector<float> b(static_cast<size_t>(n), 0.0f);
     const int64_t beat = static_cast<int64_t>(beatSec * rate);
+    // The count-in: the backing starts before the first beat with its chord.
+    std::vector<std::string> chords;
+    while (start >= beat) start -= beat, chords.push_back(chart.front());
+    chords.insert(chords.end(), chart.begin(), chart.end());
     if (Synth* s = SynthAt(rate)) {
         std::vector<Ev> ev{{0, 5, -1, 0}, {0, 6, -1, 33}};
         std::uniform_int_distribution<int> vel(70, 95);
-        for (size_t i = 0; i < chart.size(); ++i) {
+        for (size_t i = 0; i < chords.size(); ++i) {
             int64_t at = start + static_cast<int64_t>(i) * beat, off = at + beat - rate / 50;
-            auto t = Tones(chart[i]);
+            auto t = Tones(chords[i]);
             for (int semi : t) {
                 int key = 60 + (semi % 12);
                 ev.push_back({at, 5, key, vel(rng)});
@@ -145,8 +149,8 @@ std::vector<float> RenderBacking(int rate, const std::vector<std::string>& chart
         return RenderEvents(*s, std::move(ev), n, bend);
     }
     cs::Renderer r(rate, static_cast<uint32_t>(rng()));
-    for (size_t i = 0; i < chart.size(); ++i) {
-        const cs::Chord* c = cs::FindChord(chart[i]);
+    for (size_t i = 0; i < chords.size(); ++i) {
+        const cs::Chord* c = cs::FindChord(chords[i]);
         int64_t at = start + static_cast<int64_t>(i) * beat;
         if (c) r.Backing(b, at, at + beat, *c, 0.1, 60.0 / beatSec);
     }
@@ -321,15 +325,17 @@ std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
     std::vector<Timbre> timbres{Timbre::Model};
     if (SampledTimbresAvailable()) timbres.insert(timbres.end(), {Timbre::Nylon, Timbre::Steel});
     std::vector<Group> out;
-    uint32_t seed = heldOut ? 900001u : 100001u;
+    // Seeds by group and take: a smaller set is the start of a larger one.
+    uint32_t base = heldOut ? 900001u : 100001u;
     for (const auto& k : kinds)
         for (Timbre t : timbres) {
             Group g;
             g.name = std::string(k.name) + " / " + TimbreName(t);
+            base += 1000;
             for (int i = 0; i < takesPerGroup; ++i) {
                 TakeSpec s = k.spec;
                 s.timbre = t;
-                s.seed = seed++;
+                s.seed = base + static_cast<uint32_t>(i);
                 g.takes.push_back(RenderTake(rate, s));
             }
             out.push_back(std::move(g));

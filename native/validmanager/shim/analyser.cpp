@@ -111,6 +111,15 @@ VM_API int32_t isValiateRecorderInited(void) {
     return Guard([] { return AnalyserService::Instance().SourceReady() ? 1 : 0; }, 0);
 }
 
+VM_API void pushValidateReference(const float* pcm, int32_t frames, int32_t channels, int32_t sampleRate) {
+    GuardVoid([&] {
+        if (!pcm || frames <= 0 || frames > 1 << 20 || channels < 1 || channels > 8 || sampleRate < 4000 ||
+            sampleRate > 192000)
+            return;
+        AnalyserService::Instance().PushReference(pcm, frames, channels, sampleRate);
+    });
+}
+
 VM_API void startStriking(int32_t* sampleRate, int32_t* frameLength, int32_t* mode) {
     GuardVoid([&] {
         StrumService::Instance().Start(sampleRate ? *sampleRate : 8000, frameLength ? *frameLength : 2048, mode ? *mode : 0);

@@ -1,6 +1,7 @@
 #include "engine/analyser/AnalyserService.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/media/VmLog.h"
 
@@ -30,6 +31,8 @@ bool AnalyserService::Start(int rate, int frame, int type, const std::string& co
     events_.clear();
     stop_ = false;
     running_ = true;
+    rate_ = rate;
+    refRate_ = 0;
     thread_ = std::thread(&AnalyserService::Run, this, ++generation_, std::move(src), std::move(a));
     return true;
 }
@@ -85,6 +88,35 @@ void AnalyserService::SetPaused(bool paused) { Post(PauseEv{false, paused}); }
 void AnalyserService::SetModePaused(bool paused) { Post(PauseEv{true, paused}); }
 void AnalyserService::SetMusicStart(double offsetMs) { Post(MusicEv{offsetMs}); }
 
+void AnalyserService::PushReference(const float* pcm, int frames, int channels, int rate) {
+    RefEv e;
+    {
+        std::lock_guard l(mutex_);
+        if (!running_ || events_.size() > 4096) return;  // a stalled analyser drops it
+        if (rate != refRate_) refRate_ = rate, refPhase_ = 0, refAcc_ = 0, refAccN_ = 0;
+        // Each output sample is the mean of the source samples since the
+        // one before (a box filter against aliasing when going down).
+        const double step = static_cast<double>(rate) / rate_;
+        e.mono.reserve(static_cast<size_t>(frames / step) + 2);
+        for (int i = 0; i < frames; ++i) {
+            double m = 0;
+            for (int c = 0; c < channels; ++c) {
+                float v = pcm[static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+                m += std::isfinite(v) ? v : 0.0f;
+            }
+            refAcc_ += m / channels;
+            ++refAccN_;
+            refPhase_ += 1.0;
+            while (refPhase_ >= step) {
+                e.mono.push_back(static_cast<float>(refAcc_ / std::max(1, refAccN_)));
+                if (step >= 1.0) refAcc_ = 0, refAccN_ = 0;
+                refPhase_ -= step;
+            }
+        }
+    }
+    if (!e.mono.empty()) Post(std::move(e));
+}
+
 bool AnalyserService::SourceReady() {
     std::lock_guard l(mutex_);
     return running_ && source_ && source_->Ready();
@@ -100,6 +132,7 @@ void AnalyserService::Apply(Analyser& a, Payload& p, std::vector<Verdict>& out) 
             else if constexpr (std::is_same_v<T, TuneEv>) a.SetTuning(e.freq);
             else if constexpr (std::is_same_v<T, PauseEv>) e.mode ? a.SetModePaused(e.paused) : a.SetPaused(e.paused);
             else if constexpr (std::is_same_v<T, MusicEv>) a.SetMusicStart(e.offsetMs);
+            else if constexpr (std::is_same_v<T, RefEv>) a.PushReference(e.mono.data(), e.mono.size());
         },
         p);
 }

@@ -42,6 +42,9 @@ public:
     void SetPaused(bool paused);
     void SetModePaused(bool paused);
     void SetMusicStart(double offsetMs);
+    // The app's own output: mixed to mono, brought to the analyser's rate
+    // and applied at the stream position it is handed over at.
+    void PushReference(const float* pcm, int frames, int channels, int rate);
     bool SourceReady();
 
 private:
@@ -50,7 +53,8 @@ private:
     struct TuneEv { float freq; };
     struct PauseEv { bool mode; bool paused; };
     struct MusicEv { double offsetMs; };
-    using Payload = std::variant<OpenEv, CloseEv, Targets, TuneEv, PauseEv, MusicEv>;
+    struct RefEv { std::vector<float> mono; };
+    using Payload = std::variant<OpenEv, CloseEv, Targets, TuneEv, PauseEv, MusicEv, RefEv>;
     struct Event {
         uint64_t at;
         Payload what;
@@ -72,6 +76,13 @@ private:
     uint64_t generation_ = 0;
     ValidateHandler handler_ = nullptr;
     int32_t tag_ = 0;
+    int rate_ = 8000;
+    // Resampling of the reference: the source rate and the position of the
+    // next output sample in source samples, carried from block to block.
+    int refRate_ = 0;
+    double refPhase_ = 0;
+    double refAcc_ = 0;
+    int refAccN_ = 0;
 };
 
 }  // namespace vm::analyser

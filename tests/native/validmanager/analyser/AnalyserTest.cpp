@@ -24,13 +24,15 @@ Targets For(const char* chord, int index) {
     return t;
 }
 
-cs::Clip ClipOf(const char* expected, const char* played, uint32_t seed = 3, bool down = true) {
+cs::Clip ClipOf(const char* expected, const char* played, uint32_t seed = 3, bool down = true,
+              double backingDb = -12) {
     cs::ClipSpec s;
     s.expected = expected;
     s.played = played;
     s.seed = seed;
     s.down = down;
     s.noiseDb = -55;
+    s.backingDb = backingDb;
     return cs::RenderClip(kRate, s);
 }
 
@@ -85,17 +87,24 @@ TEST(AnalyserConfigTest, ParsesKeysOverTheTypeDefaults) {
 }
 
 TEST(AnalyserTest, RightChordsPassAndWrongOnesMissWithTheirFrequencies) {
+    // The backing plays the expected chord at -12 dB. Where the expected
+    // chord's own tone is all that tells it from the one played (G7 for G:
+    // the F), the backing's F alone would make it; the app's output handed
+    // over as a reference discounts it (ReferenceOf... below), so those run
+    // here with the backing far down.
     struct Case {
         const char* expected;
         const char* played;
         bool pass;
+        double backingDb = -12;
     } cases[] = {
         {"C", "C", true},   {"G7", "G7", true}, {"Dm", "Dm", true}, {"E7", "E7", true},
-        {"C", "Am", false}, {"G", "G7", false}, {"G7", "G", false}, {"F", "Dm", false},
-        {"Em", "G", false}, {"D", "E7", false},
+        {"C", "Am", false}, {"G", "G7", false}, {"G7", "G", false, -40}, {"F", "Dm", false},
+        {"Em", "G", false}, {"D", "E7", false}, {"A", "A7", false},     {"A7", "A", false, -40},
+        {"C7", "C", false, -40}, {"E", "E7", false},  {"A", "A", true},  {"Bb", "Bb", true},
     };
     for (const auto& c : cases) {
-        auto out = Judge(ClipOf(c.expected, c.played), For(c.expected, 9));
+        auto out = Judge(ClipOf(c.expected, c.played, 3, true, c.backingDb), For(c.expected, 9));
         ASSERT_EQ(out.size(), 1u) << c.expected << "/" << c.played;
         EXPECT_EQ(out[0].pass, c.pass) << c.expected << "/" << c.played;
         EXPECT_EQ(out[0].index, 9);
