@@ -90,8 +90,8 @@ TEST(AnalyserTest, RightChordsPassAndWrongOnesMissWithTheirFrequencies) {
     // The backing plays the expected chord at -12 dB. Where the expected
     // chord's own tone is all that tells it from the one played (G7 for G:
     // the F), the backing's F alone would make it; the app's output handed
-    // over as a reference discounts it (ReferenceOf... below), so those run
-    // here with the backing far down.
+    // over as a reference discounts it (the accuracy test's silent groups),
+    // so those run here with the backing far down.
     struct Case {
         const char* expected;
         const char* played;
@@ -103,13 +103,24 @@ TEST(AnalyserTest, RightChordsPassAndWrongOnesMissWithTheirFrequencies) {
         {"Em", "G", false}, {"D", "E7", false}, {"A", "A7", false},     {"A7", "A", false, -40},
         {"C7", "C", false, -40}, {"E", "E7", false},  {"A", "A", true},  {"Bb", "Bb", true},
     };
+    // Twelve takes of each (seed, strum direction): a right chord passes in
+    // at least eleven, a wrong one in at most two (the closest pairs, told
+    // apart by one string's tone, still pass now and then).
     for (const auto& c : cases) {
-        auto out = Judge(ClipOf(c.expected, c.played, 3, true, c.backingDb), For(c.expected, 9));
-        ASSERT_EQ(out.size(), 1u) << c.expected << "/" << c.played;
-        EXPECT_EQ(out[0].pass, c.pass) << c.expected << "/" << c.played;
-        EXPECT_EQ(out[0].index, 9);
-        if (!c.pass) {
-            EXPECT_EQ(out[0].error, 3);
+        int passed = 0;
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            auto out = Judge(ClipOf(c.expected, c.played, seed, seed % 2 == 1, c.backingDb), For(c.expected, 9));
+            ASSERT_EQ(out.size(), 1u) << c.expected << "/" << c.played;
+            EXPECT_EQ(out[0].index, 9);
+            passed += out[0].pass;
+            if (!out[0].pass) {
+                EXPECT_EQ(out[0].error, 3);
+            }
+        }
+        if (c.pass) {
+            EXPECT_GE(passed, 11) << c.expected << "/" << c.played;
+        } else {
+            EXPECT_LE(passed, 2) << c.expected << "/" << c.played;
         }
     }
     // C expected, Am played: the A (440 Hz) is heard as wrong.
