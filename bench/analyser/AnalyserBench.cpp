@@ -244,6 +244,24 @@ struct NoteClip {
     double freq;
 };
 
+// The same notes at another rate (the same seeds).
+std::vector<NoteClip> NotesAt(int rate) {
+    std::vector<NoteClip> v;
+    uint32_t seed = 77;
+    for (int s = 1; s <= 4; ++s)
+        for (int f = 0; f <= 5; ++f)
+            for (int k = 0; k < 4; ++k) {
+                cs::Renderer r(rate, ++seed);
+                std::uniform_real_distribution<double> u(-15, 15);
+                double freq = cs::FretFreq(s, f) * std::pow(2.0, u(r.Rng()) / 1200.0);
+                std::vector<float> pcm(static_cast<size_t>(rate), 0.0f);
+                r.Pluck(pcm, 0, freq, 0.4, 1.2);
+                r.Noise(pcm, std::pow(10.0, (-55 + 5 * k) / 20.0));
+                v.push_back({std::move(pcm), freq});
+            }
+    return v;
+}
+
 const std::vector<NoteClip>& Notes() {
     static std::vector<NoteClip> notes = [] {
         std::vector<NoteClip> v;
@@ -295,19 +313,26 @@ void BM_PitchOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_PitchOurs)->Unit(benchmark::kMillisecond);
 
-void BM_PitchAubioYinfft(benchmark::State& state) {
+// aubio on its own terms: yinfft at 44.1 kHz (4096 window, 512 hop) and
+// yin at 8 kHz (our frame and hop), over the same notes and times.
+void AubioPitch(benchmark::State& state, const char* method, int rate, int window, int hop) {
+    static std::map<int, std::vector<NoteClip>> byRate;
+    auto& notes = byRate[rate];
+    if (notes.empty()) notes = rate == kRate ? Notes() : NotesAt(rate);
     std::vector<double> err;
     for (auto _ : state) {
         err.clear();
-        for (const auto& n : Notes()) {
-            aubio_pitch_t* p = new_aubio_pitch("yinfft", kFrame, 128, kRate);
+        for (const auto& n : notes) {
+            aubio_pitch_t* p = new_aubio_pitch(method, static_cast<uint_t>(window), static_cast<uint_t>(hop),
+                                               static_cast<uint_t>(rate));
             aubio_pitch_set_unit(p, "Hz");
-            fvec_t* in = new_fvec(128);
+            fvec_t* in = new_fvec(static_cast<uint_t>(hop));
             fvec_t* out = new_fvec(1);
-            for (size_t at = 0; at + 128 <= n.pcm.size(); at += 128) {
-                for (int i = 0; i < 128; ++i) in->data[i] = n.pcm[at + static_cast<size_t>(i)];
+            for (size_t at = 0; at + static_cast<size_t>(hop) <= n.pcm.size(); at += static_cast<size_t>(hop)) {
+                for (int i = 0; i < hop; ++i) in->data[i] = n.pcm[at + static_cast<size_t>(i)];
                 aubio_pitch_do(p, in, out);
-                if (at + 128 >= kFrame) err.push_back(Cents(out->data[0], n.freq));
+                // The hops our estimate is read at: 0.256 s on.
+                if (static_cast<double>(at + static_cast<size_t>(hop)) >= 0.256 * rate) err.push_back(Cents(out->data[0], n.freq));
             }
             del_fvec(in);
             del_fvec(out);
@@ -316,6 +341,12 @@ void BM_PitchAubioYinfft(benchmark::State& state) {
     }
     Report(state, err);
 }
+
+void BM_PitchAubioYinfft(benchmark::State& state) { AubioPitch(state, "yinfft", kRate, kFrame, 128); }
+void BM_PitchAubioYinfft44k(benchmark::State& state) { AubioPitch(state, "yinfft", 44100, 4096, 512); }
+void BM_PitchAubioYin8k(benchmark::State& state) { AubioPitch(state, "yin", kRate, kFrame, 128); }
+BENCHMARK(BM_PitchAubioYinfft44k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PitchAubioYin8k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PitchAubioYinfft)->Unit(benchmark::kMillisecond);
 
 // Strum direction: a take of 200 strums of random chords, down or up,
