@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "device/plugins/NativeLibrary.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "shell/core/ZTimer.h"
 #include "device/plugins/JQZimbrelRecord.h"
@@ -43,8 +45,40 @@ JQZimbrelAudio::~JQZimbrelAudio() {
     // so no verdict is in flight afterwards, and none can reach a scheduler
     // that goes away with the app.
     PStopValidateManager();
+    StopReferenceTap();
     std::lock_guard l(schedulerMutex_);
     scheduler_ = nullptr;
+}
+
+void JQZimbrelAudio::StartReferenceTap() {
+    Engine& e = Engine::Get();
+    if (tapHook_ && tapEngine_ == e.serial()) return;
+    tapEngine_ = e.serial();
+    tapSeen_ = -1;
+    // After the audio system's own render in the same phase.
+    tapHook_ = e.AddHook(Phase::AfterLateUpdate, [this] { FeedReference(); }, 1001);
+}
+
+void JQZimbrelAudio::StopReferenceTap() {
+    if (tapHook_ && tapEngine_ == Engine::Get().serial()) Engine::Get().RemoveHook(tapHook_);
+    tapHook_ = 0;
+}
+
+void JQZimbrelAudio::FeedReference() {
+    AudioSystem* sys = AudioSystem::Existing();
+    if (!isValiding || !sys) return;
+    const int64_t now = sys->framesRendered();
+    const int64_t n = std::min<int64_t>(now - tapSeen_, 4096);  // the tap keeps the latest 4096 frames
+    const bool first = tapSeen_ < 0;
+    tapSeen_ = now;
+    if (first || n <= 0) return;
+    tapLeft_.resize(size_t(n));
+    tapRight_.resize(size_t(n));
+    sys->GetOutputData(tapLeft_, 0);
+    sys->GetOutputData(tapRight_, 1);
+    tapBlock_.resize(size_t(n) * 2);
+    for (size_t i = 0; i < size_t(n); ++i) tapBlock_[2 * i] = tapLeft_[i], tapBlock_[2 * i + 1] = tapRight_[i];
+    PPushValidateReference(tapBlock_, 2, sys->configuration().sampleRate);
 }
 
 void JQZimbrelAudio::CaptureScheduler() {
@@ -71,6 +105,7 @@ void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFr
                                            const std::string& musicFreqConfig) {
     CaptureScheduler();
     isValiding = true;
+    StartReferenceTap();
     int32_t rate = SamplingRate, frame = AudioFrameSize, kind = type;
     VM_CALL(0, startValidateManager, &rate, &frame, &kind, musicFreqConfig.c_str());
     if (hasAddHandler) return;
@@ -87,6 +122,7 @@ void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFr
 
 void JQZimbrelAudio::PStopValidateManager() {
     if (!isValiding) return;
+    StopReferenceTap();
     hasAddHandler = false;
     isValiding = false;
     VM_CALL(0, stopValidateManager);

@@ -112,6 +112,17 @@ public:
     static void OnNativeVerdict(::ResultInfo info);
 
 private:
+    // The mixer's output tap handed to the analyser as its reference: each
+    // frame, after the audio system rendered, what it rendered since the
+    // frame before (while validating).
+    void StartReferenceTap();
+    void StopReferenceTap();
+    void FeedReference();
+    int tapHook_ = 0;
+    uint64_t tapEngine_ = 0;
+    int64_t tapSeen_ = -1;
+    std::vector<float> tapLeft_, tapRight_, tapBlock_;
+
     // Where verdicts are posted: the scheduler, captured on the main thread.
     static void CaptureScheduler();
     static inline std::mutex schedulerMutex_;

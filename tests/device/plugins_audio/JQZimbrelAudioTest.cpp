@@ -10,6 +10,7 @@
 #include "FakeAnalyser.h"
 #include "device/plugins/NativeLibrary.h"
 #include "device/plugins/PluginManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
@@ -127,6 +128,24 @@ TEST_F(JQZimbrelAudioTest, GoingAwayStopsTheAnalyserWithAVerdictInFlight) {
     Frame();
     EXPECT_GT(got, 0);  // those posted before still arrive, on the main thread
     JQZimbrelAudio::OnValidCakkBack = nullptr;
+}
+
+TEST_F(JQZimbrelAudioTest, WhatTheMixerRendersIsHandedOverAsTheReferenceWhileValidating) {
+    AudioSystem& sys = AudioSystem::Get();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(state_->referenceCalls, 0);  // not validating
+    audio_->PStartValidateManager(8000, 2048, 1, "");
+    Frame();  // the first frame only marks where the tap stands
+    const int64_t from = sys.framesRendered();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_GT(state_->referenceCalls, 0);
+    EXPECT_EQ(state_->referenceFrames, sys.framesRendered() - from);
+    EXPECT_EQ(state_->referenceChannels, 2);
+    EXPECT_EQ(state_->referenceRate, sys.configuration().sampleRate);
+    audio_->PStopValidateManager();
+    const int32_t calls = state_->referenceCalls;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(state_->referenceCalls, calls);
 }
 
 TEST_F(JQZimbrelAudioTest, WindowFrequenciesAsNativeBlocks) {

@@ -93,5 +93,11 @@ VM_API void SetFreqValidInfo(int32_t index, float* freqs, int32_t size, float* c
     g_state.firstNote = freqs && size > 0 ? freqs[0] : 0.0f;
     g_state.firstChord = cfreqs && csize > 0 ? cfreqs[0] : 0.0f;
 }
+VM_API void pushValidateReference(const float*, int32_t frames, int32_t channels, int32_t rate) {
+    ++g_state.referenceCalls;
+    g_state.referenceFrames += frames;
+    g_state.referenceChannels = channels;
+    g_state.referenceRate = rate;
+}
 VM_API void setPlaySamplePosition(int32_t* sample) { g_state.samplePosition = *sample; }
 VM_API int32_t isValiateRecorderInited(void) { return 1; }
