@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "core/analyser/StrumDetector.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/playedset/PlayedRun.h"
+#include "validmanager/validmanager.h"
 #include "tools/playedset/PlayedSet.h"
 
 namespace cs = zimbrel::chordsynth;
@@ -237,6 +241,105 @@ BENCHMARK(BM_PlayedSetHeldOut)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The same without the app's output as a reference (a caller that hands none over).
 void BM_PlayedSetHeldOutNoReference(benchmark::State& state) { PlayedSetReport(state, true, false); }
 BENCHMARK(BM_PlayedSetHeldOutNoReference)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// End to end: takes of the held-out part through the library's C entry
+// points, heard from a WAV file at real-time pace through the capture hub,
+// with the app's calls made from a 60 Hz main loop at the beats' times and
+// each verdict taken on that loop (as the facade posts it). Onset-to-pass is
+// measured from the moment the onset's sample was delivered to the moment
+// the main loop has the pass. One take per timbre of three kinds, about 30 s.
+std::mutex g_e2eMutex;
+std::vector<ResultInfo> g_e2eQueue;
+void E2eHandler(ResultInfo r) {
+    std::lock_guard l(g_e2eMutex);
+    r.errFreq = nullptr;
+    r.errFreqSize = 0;
+    g_e2eQueue.push_back(r);
+}
+
+void BM_EndToEnd(benchmark::State& state) {
+    std::vector<ps::Take> takes;
+    for (ps::Timbre tb : {ps::Timbre::Model, ps::Timbre::Nylon, ps::Timbre::Steel}) {
+        if (tb != ps::Timbre::Model && !ps::SampledTimbresAvailable()) continue;
+        ps::TakeSpec s;
+        s.timbre = tb;
+        s.holdBeats = 2;
+        s.seed = 777001u + static_cast<uint32_t>(tb);
+        takes.push_back(ps::RenderTake(kRate, s));
+    }
+    std::vector<double> lat;
+    int right = 0, passed = 0;
+    char dir[] = "/tmp/zimbrel-e2e-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    for (auto _ : state) {
+        for (const auto& take : takes) {
+            std::string path = std::string(dir) + "/take.wav";
+            cs::WriteWav(path, take.pcm, kRate);
+            setenv("VALIDMANAGER_CAPTURE", ("file:" + path).c_str(), 1);
+            setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
+            int32_t rate = kRate, frame = kFrame, type = 1, tag = 0;
+            {
+                std::lock_guard l(g_e2eMutex);
+                g_e2eQueue.clear();
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            startValidateManager(&rate, &frame, &type, "");
+            addValidateHandler(&E2eHandler, &tag);
+            auto at = [&](int64_t sample) { return t0 + std::chrono::microseconds(sample * 1000000 / kRate); };
+            std::vector<double> passAt(take.beats.size(), -1);
+            size_t next = 0;
+            std::vector<std::pair<std::chrono::steady_clock::time_point, size_t>> closes;
+            const auto end = at(static_cast<int64_t>(take.pcm.size()));
+            while (std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::microseconds(16667));
+                const auto now = std::chrono::steady_clock::now();
+                while (next < take.beats.size() && at(take.beats[next].open) <= now) {
+                    const auto& b = take.beats[next];
+                    auto t = cs::TargetsFor(*cs::FindChord(b.expected));
+                    float off = 0, len = static_cast<float>(b.windowSec);
+                    SetFreqValidInfo(static_cast<int32_t>(next), t.notes.data(), static_cast<int32_t>(t.notes.size()),
+                                     t.tones.data(), static_cast<int32_t>(t.tones.size()), t.count, &tag);
+                    setInValidating(1, &off, &len, &tag);
+                    closes.emplace_back(at(b.open + static_cast<int64_t>(b.windowSec * kRate)), next);
+                    ++next;
+                }
+                for (auto it = closes.begin(); it != closes.end();)
+                    if (it->first <= now) {
+                        float z = 0;
+                        setInValidating(0, &z, &z, &tag);
+                        it = closes.erase(it);
+                    } else {
+                        ++it;
+                    }
+                std::vector<ResultInfo> got;
+                {
+                    std::lock_guard l(g_e2eMutex);
+                    got.swap(g_e2eQueue);
+                }
+                for (const auto& r : got)
+                    if (r.validFlag && r.index >= 0 && static_cast<size_t>(r.index) < passAt.size() && passAt[static_cast<size_t>(r.index)] < 0)
+                        passAt[static_cast<size_t>(r.index)] = std::chrono::duration<double, std::milli>(now - t0).count();
+            }
+            stopValidateManager();
+            for (size_t i = 0; i < take.beats.size(); ++i) {
+                const auto& b = take.beats[i];
+                if (b.played != b.expected) continue;
+                ++right;
+                if (passAt[i] < 0) continue;
+                ++passed;
+                lat.push_back(passAt[i] - 1000.0 * static_cast<double>(b.onset) / kRate);
+            }
+        }
+    }
+    unsetenv("VALIDMANAGER_CAPTURE");
+    unsetenv("VALIDMANAGER_CAPTURE_PACE");
+    std::filesystem::remove_all(dir);
+    state.counters["right_passed_pct"] = ps::Pct(passed, right);
+    state.counters["median_onset_to_pass_ms"] = ps::Quantile(lat, 0.5);
+    state.counters["p90_onset_to_pass_ms"] = ps::Quantile(lat, 0.9);
+    state.counters["beats"] = right;
+}
+BENCHMARK(BM_EndToEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Single notes: every string at frets 0..5, detuned, with noise.
 struct NoteClip {
