@@ -1,7 +1,7 @@
 #include "tools/playedset/PlayedRun.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 #include "core/analyser/Analyser.h"
 #include "tools/chordsynth/ChordSynth.h"
@@ -38,7 +38,14 @@ void RunTake(const Take& take, int rate, int frame, const va::Config& cfg, bool 
                 passedAt[static_cast<size_t>(v.index)] = v.position;
         out.clear();
     };
-    auto t0 = std::chrono::steady_clock::now();
+    // Time on this thread's core, not the wall clock (other work on the
+    // machine does not count).
+    auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+    };
+    const double t0 = cpu();
     int64_t pos = 0;
     const int64_t n = static_cast<int64_t>(take.pcm.size());
     const bool reference = withReference && take.backing.size() == take.pcm.size();
@@ -71,7 +78,7 @@ void RunTake(const Take& take, int rate, int frame, const va::Config& cfg, bool 
     }
     feed(n);
     collect();
-    t.busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.busy += cpu() - t0;
     t.seconds += static_cast<double>(n) / rate;
     for (size_t i = 0; i < take.beats.size(); ++i) {
         const auto& b = take.beats[i];

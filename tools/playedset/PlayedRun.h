@@ -15,7 +15,7 @@ namespace zimbrel::playedset {
 struct Tally {
     int right = 0, rightPassed = 0, wrong = 0, wrongPassed = 0, silent = 0, silentPassed = 0;
     std::vector<double> latencyMs;  // onset to the verdict's stream position, right passes
-    double seconds = 0, busy = 0;   // sound processed and time spent on it
+    double seconds = 0, busy = 0;   // sound processed and this thread's CPU time on it
     void Add(const Tally& o);
 };
 
