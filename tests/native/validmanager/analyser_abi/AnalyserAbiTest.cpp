@@ -2,6 +2,7 @@
 // through the capture hub (VALIDMANAGER_CAPTURE=file:PATH, real-time pace).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -26,7 +27,7 @@ struct Got {
 std::mutex g_mutex;
 std::condition_variable g_cv;
 std::vector<Got> g_got;
-bool g_stopInHandler = false;
+std::atomic<bool> g_stopInHandler{false};
 
 void Handler(ResultInfo r) {
     if (g_stopInHandler) stopValidateManager();
