@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "app/DesktopFrontEnd.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -38,12 +40,16 @@ int RunApp(const AppOptions& opt) {
 
     auto& engine = Engine::Get();
     double seconds = opt.seconds >= 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
-    std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
-                Paths::Package().c_str(), Paths::Data().c_str());
+    std::string noWindow;
+    auto frontEnd = DesktopFrontEnd::Start(opt, noWindow);
+    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
+                frontEnd ? "window open" : ("no window: " + noWindow).c_str(), Paths::Package().c_str(),
+                Paths::Data().c_str());
     Narration::SetPrinting(true);
     RegisterAppScenes(LuaManager::BuiltArchivePath());
     engine.LoadScene(0);
     engine.Run(seconds, !opt.headless);
+    frontEnd.reset();
     Narration::SetPrinting(false);
     PlayerPrefs::Save();
     std::printf("zimbrel: stopped after %lld frames (%.2f s)\n", (long long)engine.frameCount(),
