@@ -134,6 +134,24 @@ void SdlWindow::PollEvents() {
     }
 }
 
+namespace {
+// An upright textured rectangle of one colour, as LocalMesh::AddQuad emits
+// it (bottom-left, bottom-right, top-right, top-left; window y down), whose
+// texture runs the same way: SDL copies those faster than triangles.
+bool UprightQuad(const DrawVertex* v, const int* idx, int base) {
+    static const int pattern[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k)
+        if (idx[k] != base + pattern[k]) return false;
+    const DrawVertex &a = v[0], &b = v[1], &c = v[2], &d = v[3];
+    if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x) return false;
+    if (a.v != b.v || b.u != c.u || c.v != d.v || d.u != a.u) return false;
+    if (!(a.x < b.x && c.y < b.y && a.u < b.u && c.v < b.v)) return false;
+    for (const DrawVertex* p : {&b, &c, &d})
+        if (p->r != a.r || p->g != a.g || p->b != a.b || p->a != a.a) return false;
+    return true;
+}
+}  // namespace
+
 void SdlWindow::Present(const std::vector<DrawBatch>& batches) {
     auto& m = *impl_;
     SDL_RenderSetClipRect(m.renderer, nullptr);
@@ -148,8 +166,43 @@ void SdlWindow::Present(const std::vector<DrawBatch>& batches) {
         if (x1 <= x0 || y1 <= y0) continue;
         SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderSetClipRect(m.renderer, &clip);
-        SDL_RenderGeometry(m.renderer, tex, reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
-                           int(b.vertices.size()), b.indices.data(), int(b.indices.size()));
+        // Runs of triangles go as geometry; upright quads as copies.
+        const auto* verts = reinterpret_cast<const SDL_Vertex*>(b.vertices.data());
+        int texW = 1, texH = 1;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+        size_t n = b.indices.size(), runStart = 0, i = 0;
+        auto flushRun = [&](size_t end) {
+            if (end <= runStart) return;
+            // Geometry carries its colours in the vertices.
+            if (tex) {
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+            }
+            SDL_RenderGeometry(m.renderer, tex, verts, int(b.vertices.size()), b.indices.data() + runStart,
+                                   int(end - runStart));
+        };
+        while (i < n) {
+            int base = b.indices[i];
+            if (tex && i + 6 <= n && base >= 0 && size_t(base) + 4 <= b.vertices.size() &&
+                UprightQuad(b.vertices.data() + base, b.indices.data() + i, base)) {
+                flushRun(i);
+                const DrawVertex* q = b.vertices.data() + base;
+                SDL_FRect dst{q[3].x, q[3].y, q[1].x - q[3].x, q[1].y - q[3].y};
+                SDL_Rect src{int(std::lround(q[3].u * float(texW))), int(std::lround(q[3].v * float(texH))), 0, 0};
+                src.w = int(std::lround(q[1].u * float(texW))) - src.x;
+                src.h = int(std::lround(q[1].v * float(texH))) - src.y;
+                if (src.w > 0 && src.h > 0) {
+                    SDL_SetTextureColorMod(tex, q->r, q->g, q->b);
+                    SDL_SetTextureAlphaMod(tex, q->a);
+                    SDL_RenderCopyF(m.renderer, tex, &src, &dst);
+                }
+                i += 6;
+                runStart = i;
+                continue;
+            }
+            i += 3;
+        }
+        flushRun(n);
     }
     SDL_RenderPresent(m.renderer);
     m.textures->EndFrame();
