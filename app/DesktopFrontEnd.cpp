@@ -110,25 +110,40 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 // Test option: once the sign-in screen's opening transition has ended,
 // prints where the window is and every drawn widget of the screen (world
 // rectangle in reference units, colour with final alpha; labels add their
-// printed width), so a screenshot can be checked against the model.
+// printed width), so a screenshot can be checked against the model; the
+// same for the prompt window's message box the first time it shows.
 void DesktopFrontEnd::WatchSignIn() {
-    if (reported_) return;
     auto* root = Zimbrel::GETINSTANCE;
     if (!root || !root->modulemanager || !root->uinodemanager) return;
-    UIBase* login = root->modulemanager->Instance(int32_t(EModuleLayerUk::login));
-    if (!login || root->modulemanager->currentUIModule.get() != login) return;
-    GameObject* screen = login->gameObject();
-    UIPanel* panel = login->GetPanel();
-    if (!screen->activeInHierarchy() || root->uinodemanager->UIMaskState() || (panel && panel->finalAlpha() < 0.999f))
-        return;
-    reported_ = true;
+    if (!reported_) {
+        UIBase* login = root->modulemanager->Instance(int32_t(EModuleLayerUk::login));
+        if (!login || root->modulemanager->currentUIModule.get() != login) return;
+        GameObject* screen = login->gameObject();
+        UIPanel* panel = login->GetPanel();
+        if (!screen->activeInHierarchy() || root->uinodemanager->UIMaskState() ||
+            (panel && panel->finalAlpha() < 0.999f))
+            return;
+        reported_ = true;
+        Report("sign-in screen shown", screen);
+    }
+    if (!promptReported_) {
+        GameObject* box = Engine::Get().Find("Propmpt");
+        UIPanel* panel = nullptr;
+        for (GameObject* g = box; g && !panel; g = g->parent()) panel = g->GetComponent<UIPanel>();
+        if (!box || !box->activeInHierarchy() || (panel && panel->finalAlpha() < 0.999f)) return;
+        promptReported_ = true;
+        Report("prompt shown", box);
+    }
+}
+
+void DesktopFrontEnd::Report(const char* what, GameObject* under) {
     int x = 0, y = 0, w = 0, h = 0;
     renderer_->window().Placement(x, y, w, h);
-    std::printf("zimbrel: sign-in screen shown; window %d %d %d %d\n", x, y, w, h);
+    std::printf("zimbrel: %s; window %d %d %d %d\n", what, x, y, w, h);
     for (const auto& e : UIDrawOrder::CollectScene()) {
-        bool under = false;
-        for (GameObject* g = e.widget->gameObject(); g; g = g->parent()) under = under || g == screen;
-        if (!under) continue;
+        bool inside = false;
+        for (GameObject* g = e.widget->gameObject(); g && !inside; g = g->parent()) inside = g == under;
+        if (!inside) continue;
         UIRect r = e.widget->worldRect();
         Color c = e.widget->color;
         float printed = 0;
@@ -137,6 +152,7 @@ void DesktopFrontEnd::WatchSignIn() {
                     e.widget->gameObject()->name.c_str(), r.min.x, r.min.y, r.max.x, r.max.y, c.r, c.g, c.b,
                     e.widget->finalAlpha(), printed);
     }
+    std::printf("zimbrel: end of layout\n");
     std::fflush(stdout);
 }
 

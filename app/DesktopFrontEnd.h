@@ -8,6 +8,7 @@
 namespace zimbrel {
 
 struct AppOptions;
+class GameObject;
 class UIRenderer;
 
 class DesktopFrontEnd {
@@ -19,9 +20,10 @@ public:
 private:
     DesktopFrontEnd() = default;
     void WatchSignIn();
+    void Report(const char* what, GameObject* under);
     std::unique_ptr<UIRenderer> renderer_;
     int watchHook_ = 0;
-    bool reported_ = false;
+    bool reported_ = false, promptReported_ = false;
 };
 
 // Whether a display is present for a window (DISPLAY or WAYLAND_DISPLAY set).

@@ -187,14 +187,17 @@ void SdlWindow::Present(const std::vector<DrawBatch>& batches) {
                 UprightQuad(b.vertices.data() + base, b.indices.data() + i, base)) {
                 flushRun(i);
                 const DrawVertex* q = b.vertices.data() + base;
-                SDL_FRect dst{q[3].x, q[3].y, q[1].x - q[3].x, q[1].y - q[3].y};
+                // Edges snap to whole pixels, each edge on its own, so cells
+                // that share an edge (sliced sprites) leave no seam.
+                int dx0 = int(std::lround(q[3].x)), dy0 = int(std::lround(q[3].y));
+                SDL_Rect dst{dx0, dy0, int(std::lround(q[1].x)) - dx0, int(std::lround(q[1].y)) - dy0};
                 SDL_Rect src{int(std::lround(q[3].u * float(texW))), int(std::lround(q[3].v * float(texH))), 0, 0};
                 src.w = int(std::lround(q[1].u * float(texW))) - src.x;
                 src.h = int(std::lround(q[1].v * float(texH))) - src.y;
-                if (src.w > 0 && src.h > 0) {
+                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
                     SDL_SetTextureColorMod(tex, q->r, q->g, q->b);
                     SDL_SetTextureAlphaMod(tex, q->a);
-                    SDL_RenderCopyF(m.renderer, tex, &src, &dst);
+                    SDL_RenderCopy(m.renderer, tex, &src, &dst);
                 }
                 i += 6;
                 runStart = i;

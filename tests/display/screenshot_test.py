@@ -6,11 +6,13 @@ xwd and ImageMagick), and a mouse click on "btnGuest" runs its handler.
 Each pixel check also runs on a wrong take, which must fail."""
 import argparse
 import os
+import queue
 import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 REF_W, REF_H = 1920.0, 1080.0
@@ -82,9 +84,14 @@ def to_ppm(path_or_bytes, fmt):
                           stdout=subprocess.PIPE, check=True).stdout
 
 
+SHOTS = []
+
+
 def capture(display):
     xwd = subprocess.run(["xwd", "-root", "-silent", "-display", display], stdout=subprocess.PIPE, check=True).stdout
-    return Image(to_ppm(xwd, "xwd"))
+    ppm = to_ppm(xwd, "xwd")
+    SHOTS.append(ppm)
+    return Image(ppm)
 
 
 class Window:
@@ -136,45 +143,60 @@ def label_ink_ok(img, win, lab, colour):
     return ok, "ink %s..%s, printed width %.1f..%.1f" % (left, right, want[0], want[1])
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--zimbrel", required=True)
-    ap.add_argument("--source", required=True)
-    ap.add_argument("--capture-wav", required=True)
-    a = ap.parse_args()
-    tmp = tempfile.mkdtemp(prefix="zimbrel-display-")
-    xvfb, display = start_xvfb(tmp)
-    app = None
+def read_report(proc, header, timeout=40):
+    """Reads the app's report lines up to the end of the layout after
+    `header`: the window mapping and the widgets by node name."""
+    if not hasattr(proc, "lines"):
+        # A reader thread: select() cannot see lines already in the pipe's buffer.
+        proc.lines = queue.Queue()
+        def pump():
+            for line in proc.stdout:
+                proc.lines.put(line)
+            proc.lines.put(None)
+        threading.Thread(target=pump, daemon=True).start()
+    win, layout = None, {}
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            line = proc.lines.get(timeout=0.5)
+        except queue.Empty:
+            continue
+        if line is None:
+            break
+        sys.stdout.write("  | " + line)
+        f = line.split()
+        if line.startswith("zimbrel: " + header):
+            x, y, w, h = map(int, f[-4:])
+            win = Window(x, y, w, h)
+        elif line.startswith("zimbrel: layout") and win:
+            layout[f[3]] = {"kind": f[2], "rect": list(map(float, f[4:8])),
+                            "colour": tuple(int(round(float(v) * 255)) for v in f[8:11]),
+                            "alpha": float(f[11]), "printed": float(f[12])}
+        elif line.startswith("zimbrel: end of layout") and win:
+            return win, layout
+    return None, {}
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2
+
+
+def click(env, win, rect):
+    cx, cy = win.px(*centre(rect))
+    subprocess.run(["xdotool", "mousemove", str(int(cx)), str(int(cy)), "click", "1"], env=env, check=True)
+
+
+def sign_in_screen(a, env, data):
+    """The sign-in screen's pixels against its model, then a click on btnGuest."""
+    app = subprocess.Popen([a.zimbrel, "--data", data, "--seconds", "60", "--window", "1280x720", "--hold-sign-in"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy",
-                   ZIMBREL_AUDIO_DEVICE="null", ZIMBREL_BLE_TRANSPORT="sim",
-                   VALIDMANAGER_CAPTURE="file:" + a.capture_wav)
-        env.pop("WAYLAND_DISPLAY", None)
-        data = os.path.join(tmp, "data")
-        app = subprocess.Popen([a.zimbrel, "--data", data, "--seconds", "60", "--window", "1280x720", "--hold-sign-in"],
-                               env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        win, layout = None, {}
-        deadline = time.time() + 40
-        while time.time() < deadline:
-            line = app.stdout.readline()
-            if not line:
-                break
-            sys.stdout.write("  | " + line)
-            f = line.split()
-            if line.startswith("zimbrel: sign-in screen shown"):
-                x, y, w, h = map(int, f[-4:])
-                win = Window(x, y, w, h)
-            elif line.startswith("zimbrel: layout") and win:
-                layout[f[3]] = {"kind": f[2], "rect": list(map(float, f[4:8])),
-                                "colour": tuple(int(round(float(v) * 255)) for v in f[8:11]),
-                                "alpha": float(f[11]), "printed": float(f[12])}
-                if f[3] == "btnPhoneLabel":
-                    break
+        win, layout = read_report(app, "sign-in screen shown")
         check(win is not None and "btnGuest" in layout, "the app reports the sign-in screen and its layout")
-        if failures:
-            return 1
+        if not win or "btnGuest" not in layout:
+            return
         time.sleep(0.3)  # a frame or two after the report
-        img = capture(display)
+        img = capture(env["DISPLAY"])
 
         # The background texture, sampled where no widget lies.
         bg = Image(to_ppm(os.path.join(a.source, "package/Textures/BackgroundLogin.png"), "png"))
@@ -208,22 +230,108 @@ def main():
         def handled():
             return os.path.exists(log) and "sign-in screen: guest chosen" in open(log, errors="replace").read()
         check(not handled(), "wrong take: the guest handler has not run before the click")
-        cx, cy = win.px((btn[0] + btn[2]) / 2, (btn[1] + btn[3]) / 2)
-        subprocess.run(["xdotool", "mousemove", str(int(cx)), str(int(cy)), "click", "1"], env=env, check=True)
+        click(env, win, btn)
         deadline = time.time() + 10
         while time.time() < deadline and not handled():
             time.sleep(0.2)
         check(handled(), "clicking btnGuest ran its handler")
+    finally:
+        app.kill()
+        app.wait()
+
+
+def prompt_box(a, env, data):
+    """Without a microphone the app shows its prompt message box: drawn over
+    the sign-in screen, and closed by its button."""
+    env = dict(env, VALIDMANAGER_CAPTURE="file:" + os.path.join(data, "no-such-microphone.wav"))
+    app = subprocess.Popen([a.zimbrel, "--data", data, "--seconds", "60", "--window", "1280x720", "--hold-sign-in"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        win, layout = read_report(app, "prompt shown")
+        check(win is not None and "PropmptBg" in layout and "1AttentionBtnYes" in layout,
+              "the app reports the prompt message box and its layout")
+        if not win or "PropmptBg" not in layout or "1AttentionBtnYes" not in layout:
+            return
+        time.sleep(0.3)
+        img = capture(env["DISPLAY"])
+        box = layout["PropmptBg"]["rect"]
+        cream = (0xFF, 0xF6, 0xEC)
+        spot = win.px(box[0] + 50, (box[1] + box[3]) / 2)
+        check(near(img.at(*spot), cream, 12), "the message box's background %s" % (img.at(*spot),))
+        title = layout["AttentionText"]
+        ok, what = label_ink_ok(img, win, title, title["colour"])
+        check(ok, "the message box's title: %s" % what)
+        ok, _ = label_ink_ok(img, win, title, (255, 255, 255))
+        check(not ok, "wrong take: no white ink in the title on the cream box")
+        yes = layout["1AttentionBtnYes"]["rect"]
+        green = (0x3F, 0xAE, 0x7A)
+        check(near(img.at(*win.px(yes[0] + 24, (yes[1] + yes[3]) / 2)), green, 16), "the box's OK button is drawn")
+        click(env, win, yes)
+        time.sleep(1.0)
+        after = capture(env["DISPLAY"])
+        check(not near(after.at(*spot), cream, 12), "clicking OK closes the message box %s" % (after.at(*spot),))
+    finally:
+        app.kill()
+        app.wait()
+
+
+def clip_and_alpha(a, env):
+    """A template with a soft-clipped panel and a half-alpha panel over a
+    white backdrop, drawn by the same renderer and atlases."""
+    fx = subprocess.Popen([a.fixture, a.atlases, os.path.join(a.source, "tests/fixtures/render/ClipAlpha.json"), "30"],
+                          env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        win, layout = read_report(fx, "fixture shown", 20)
+        check(win is not None and "wide" in layout and "shade" in layout, "the fixture reports its layout")
+        if not win or "wide" not in layout or "shade" not in layout:
+            return
+        time.sleep(0.3)
+        img = capture(env["DISPLAY"])
+        white, fill = (255, 255, 255), (0xE8, 0x83, 0x3A)
+        # "Clipped" sits at x = -400 and clips to 400 x 400 round it; "wide"
+        # is 800 x 300, so x -800..-600 and -200..0 lie outside the clip.
+        check(near(img.at(*win.px(-400, 0)), fill, 16), "inside the clip the sprite shows")
+        check(near(img.at(*win.px(-700, 0)), white, 8) and near(img.at(*win.px(-100, 0)), white, 8),
+              "nothing of the sprite shows outside the clipped panel")
+        check(not near(img.at(*win.px(-400, 0)), white, 8), "wrong take: inside the clip is not the backdrop")
+        # Black at alpha 0.5 over white blends to mid grey.
+        grey = img.at(*win.px(400, 0))
+        check(near(grey, (128, 128, 128), 6), "the half-alpha panel blends %s" % (grey,))
+        check(not near(grey, (0, 0, 0), 6), "wrong take: the half-alpha panel is not opaque black")
+    finally:
+        fx.kill()
+        fx.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--zimbrel", required=True)
+    ap.add_argument("--fixture", required=True)
+    ap.add_argument("--atlases", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--capture-wav", required=True)
+    a = ap.parse_args()
+    tmp = tempfile.mkdtemp(prefix="zimbrel-display-")
+    xvfb, display = start_xvfb(tmp)
+    try:
+        env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy",
+                   ZIMBREL_AUDIO_DEVICE="null", ZIMBREL_BLE_TRANSPORT="sim",
+                   VALIDMANAGER_CAPTURE="file:" + a.capture_wav)
+        env.pop("WAYLAND_DISPLAY", None)
+        sign_in_screen(a, env, os.path.join(tmp, "data1"))
+        prompt_box(a, env, os.path.join(tmp, "data2"))
+        clip_and_alpha(a, env)
         return 1 if failures else 0
     finally:
-        if app:
-            app.kill()
-            app.wait()
         xvfb.kill()
         xvfb.wait()
         if not failures:
             shutil.rmtree(tmp, ignore_errors=True)
         else:
+            # The captures, for a person to look at.
+            for i, ppm in enumerate(SHOTS):
+                with open(os.path.join(tmp, "shot%d.ppm" % i), "wb") as f:
+                    f.write(ppm)
             print("kept", tmp)
 
 
