@@ -1,7 +1,7 @@
 #pragma once
 // The UI toolkit's drawable state: widgets (size, depth, colour, alpha),
 // panels (alpha through children, clipping), labels, sprites and textures.
-// Nothing is drawn here; a renderer reads the same state later.
+// Nothing is drawn here; platform/render draws this state as it stands.
 #include <functional>
 #include <string>
 #include <vector>
