@@ -1,7 +1,7 @@
 #include "platform/ui/UIDrawOrder.h"
 
 #include <algorithm>
-#include <tuple>
+#include <typeinfo>
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -11,9 +11,19 @@ namespace zimbrel {
 namespace {
 // Walks the tree carrying the world matrix down, so each widget costs one
 // matrix product.
-void Walk(GameObject& g, const Affine& parentWorld, long& order, std::vector<UIStackEntry>& out) {
+// The nearest panel is carried down too (the one on this object, else the
+// parent's), as UIWidget::panel() would find it.
+void Walk(GameObject& g, const Affine& parentWorld, UIPanel* parentPanel, long& order,
+          const std::function<void(const UIStackEntry&)>& visit) {
     if (g.destroyed() || !g.activeSelf()) return;
     Affine world = parentWorld * UIDrawOrder::LocalMatrixFast(g.transform());
+    // UIPanel is final, so its exact type tells it apart cheaply.
+    UIPanel* panel = parentPanel;
+    for (auto& c : g.components())
+        if (!c->destroyed() && typeid(*c) == typeid(UIPanel)) {
+            panel = static_cast<UIPanel*>(c.get());
+            break;
+        }
     for (auto& c : g.components()) {
         if (c->destroyed()) continue;
         auto* w = dynamic_cast<UIWidget*>(c.get());
@@ -22,14 +32,14 @@ void Walk(GameObject& g, const Affine& parentWorld, long& order, std::vector<UIS
         if (!w->enabled()) continue;
         UIStackEntry e;
         e.widget = w;
-        e.panel = w->panel();
+        e.panel = panel;
         e.world = world;
         e.panelDepth = e.panel ? e.panel->depth : 0;
         e.depth = w->depth;
         e.order = order;
-        out.push_back(e);
+        visit(e);
     }
-    for (auto& ch : g.children()) Walk(*ch, world, order, out);
+    for (auto& ch : g.children()) Walk(*ch, world, panel, order, visit);
 }
 }  // namespace
 
@@ -43,20 +53,28 @@ Affine UIDrawOrder::LocalMatrixFast(const Transform& t) {
     return local;
 }
 
-std::vector<UIStackEntry> UIDrawOrder::Collect(const std::vector<std::shared_ptr<GameObject>>& roots) {
-    std::vector<UIStackEntry> out;
+void UIDrawOrder::Visit(const std::vector<std::shared_ptr<GameObject>>& roots,
+                        const std::function<void(const UIStackEntry&)>& visit) {
     long order = 0;
     for (auto& r : roots)
-        if (r) Walk(*r, Affine{}, order, out);
-    std::sort(out.begin(), out.end(), [](const UIStackEntry& a, const UIStackEntry& b) {
-        return std::tie(a.panelDepth, a.depth, a.order) < std::tie(b.panelDepth, b.depth, b.order);
-    });
+        if (r) Walk(*r, Affine{}, nullptr, order, visit);
+}
+
+std::vector<UIStackEntry> UIDrawOrder::Collect(const std::vector<std::shared_ptr<GameObject>>& roots) {
+    std::vector<UIStackEntry> out;
+    Visit(roots, [&out](const UIStackEntry& e) { out.push_back(e); });
+    std::sort(out.begin(), out.end(), Below);
     return out;
 }
 
 std::vector<UIStackEntry> UIDrawOrder::CollectScene() {
     auto roots = Engine::Get().roots();
     return Collect(roots);
+}
+
+void UIDrawOrder::VisitScene(const std::function<void(const UIStackEntry&)>& visit) {
+    auto roots = Engine::Get().roots();
+    Visit(roots, visit);
 }
 
 }  // namespace zimbrel

@@ -29,13 +29,14 @@ UIScrollView* DragScroll(GameObject* g) {
 }  // namespace
 
 UIWidget* UIPointer::HitTest(Vec2 world) {
-    // The drawing order, searched from the top.
-    auto stack = UIDrawOrder::CollectScene();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        UIWidget* w = it->widget;
-        if (!w->collider) continue;
+    // The drawing order's walk and ranking: the topmost widget under the
+    // point is the one drawn over all the others there.
+    UIStackEntry best;
+    UIDrawOrder::VisitScene([&](const UIStackEntry& e) {
+        UIWidget* w = e.widget;
+        if (!w->collider || (best.widget && !UIDrawOrder::Below(best, e))) return;
         UIRect l = w->localRect();
-        const Affine& m = it->world;
+        const Affine& m = e.world;
         Vec3 q[4] = {m.Apply({l.min.x, l.min.y, 0}), m.Apply({l.max.x, l.min.y, 0}), m.Apply({l.min.x, l.max.y, 0}),
                      m.Apply({l.max.x, l.max.y, 0})};
         float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
@@ -45,11 +46,11 @@ UIWidget* UIPointer::HitTest(Vec2 world) {
             y0 = std::min(y0, v.y);
             y1 = std::max(y1, v.y);
         }
-        if (world.x < x0 || world.x > x1 || world.y < y0 || world.y > y1) continue;
-        if (it->panel && !it->panel->IsVisible(world)) continue;
-        return w;
-    }
-    return nullptr;
+        if (world.x < x0 || world.x > x1 || world.y < y0 || world.y > y1) return;
+        if (e.panel && !e.panel->IsVisible(world)) return;
+        best = e;
+    });
+    return best.widget;
 }
 
 GameObject* UIPointer::pressed() { return S().target.get(); }

@@ -55,7 +55,7 @@ public:
 
 enum class UIClipping { None, SoftClip, ConstrainButDontClip };
 
-class UIPanel : public Cloneable<UIPanel> {
+class UIPanel final : public Cloneable<UIPanel> {
 public:
     float alpha = 1;
     int depth = 0;
