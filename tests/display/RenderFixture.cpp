@@ -1,8 +1,10 @@
 // render-fixture: draws one template in the desktop window with the built
-// atlases, for the screenshot test's clip and alpha checks. After the first
-// frame it prints the window's place and the template's widgets like the
-// app's --hold-sign-in report, then runs until the given seconds pass.
-//   render-fixture ATLASDIR TEMPLATE.json SECONDS
+// atlases, for the screenshot test's clip, alpha and video checks. After the
+// first frame it prints the window's place and the template's widgets like
+// the app's --hold-sign-in report, then runs until the given seconds pass.
+// With VIDEO.mp4 it writes a test video there and plays it, looping, onto
+// the template's texture node "Video".
+//   render-fixture ATLASDIR TEMPLATE.json SECONDS [VIDEO.mp4]
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,12 +17,14 @@
 #include "platform/ui/UIDrawOrder.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
+#include "platform/video/FFmpegVideoPlayer.h"
+#include "tests/platform/video/Mp4Writer.h"
 
 using namespace zimbrel;
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: render-fixture ATLASDIR TEMPLATE.json SECONDS\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: render-fixture ATLASDIR TEMPLATE.json SECONDS [VIDEO.mp4]\n");
         return 2;
     }
     std::string atlasDir = argv[1];
@@ -52,6 +56,27 @@ int main(int argc, char** argv) {
     renderer.Attach();
     auto root = tpl->Instantiate(nullptr);
     root->SetActive(true);
+    FFmpegVideoPlayer video;
+    if (argc == 5) {
+        test::Mp4Spec spec;
+        spec.frames = 20;
+        spec.fps = 10;
+        std::string err;
+        if (!test::WriteTestMp4(argv[4], spec, &err)) {
+            std::fprintf(stderr, "render-fixture: %s\n", err.c_str());
+            return 1;
+        }
+        Transform* node = root->transform().Find("Video");
+        UITexture* tex = node ? node->gameObject()->GetComponent<UITexture>() : nullptr;
+        if (!tex) return 1;
+        tex->mainTexture = std::make_shared<Texture2D>(spec.width, spec.height);
+        video.SetTargetTexture(tex->mainTexture);
+        video.SetUrl(argv[4]);
+        video.SetLooping(true);
+        video.Prepare();
+        video.Play();
+        Engine::Get().AddHook(Phase::PreUpdate, [&] { video.Update(Engine::Get().unscaledDeltaTime()); });
+    }
     bool reported = false;
     Engine::Get().AddHook(Phase::EndOfFrame, [&] {
         if (reported) return;

@@ -278,8 +278,9 @@ def prompt_box(a, env, data):
 def clip_and_alpha(a, env):
     """A template with a soft-clipped panel and a half-alpha panel over a
     white backdrop, drawn by the same renderer and atlases."""
-    fx = subprocess.Popen([a.fixture, a.atlases, os.path.join(a.source, "tests/fixtures/render/ClipAlpha.json"), "30"],
-                          env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    video = os.path.join(tempfile.gettempdir(), "zimbrel-fixture-%d.mp4" % os.getpid())
+    fx = subprocess.Popen([a.fixture, a.atlases, os.path.join(a.source, "tests/fixtures/render/ClipAlpha.json"), "30",
+                           video], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
         win, layout = read_report(fx, "fixture shown", 20)
         check(win is not None and "wide" in layout and "shade" in layout, "the fixture reports its layout")
@@ -298,9 +299,23 @@ def clip_and_alpha(a, env):
         grey = img.at(*win.px(400, 0))
         check(near(grey, (128, 128, 128), 6), "the half-alpha panel blends %s" % (grey,))
         check(not near(grey, (0, 0, 0), 6), "wrong take: the half-alpha panel is not opaque black")
+        # The test video's frames are flat greys, lighter frame by frame
+        # (luma 30 + 10 per frame, 20 frames, looping at 10 per second).
+        greys = [min(max((30 + i * 190 // 19 - 16) * 255 // 219, 0), 255) for i in range(20)]
+        def frame_grey(px):
+            return max(px) - min(px) <= 6 and min(abs(px[0] - g) for g in greys) <= 6
+        spot = win.px(*centre(layout["Video"]["rect"]))
+        first = img.at(*spot)
+        check(frame_grey(first), "the video texture shows a frame of the test MP4 %s" % (first,))
+        check(not frame_grey(img.at(*win.px(0, 250))), "wrong take: the backdrop beside it is no video frame")
+        time.sleep(0.7)
+        later = capture(env["DISPLAY"]).at(*spot)
+        check(frame_grey(later) and later != first, "the video plays on: a later frame %s" % (later,))
     finally:
         fx.kill()
         fx.wait()
+        if os.path.exists(video):
+            os.remove(video)
 
 
 def main():
