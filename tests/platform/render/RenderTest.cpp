@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Paths.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Geometry.h"
@@ -192,6 +193,31 @@ TEST_F(RenderTest, VerticesCarryColourTimesFinalAlphaAndTheTransformedCorners) {
     // A fully transparent widget draws nothing.
     root->GetComponent<UIPanel>()->alpha = 0;
     EXPECT_TRUE(builder.Build(UIDrawOrder::CollectScene(), box).empty());
+}
+
+TEST_F(RenderTest, AMaterialTintsTheTextureAndMovesAndScalesItsCoordinates) {
+    auto node = GameObject::Create("node");
+    auto* t = node->AddComponent<UITexture>();
+    t->mainTexture = std::make_shared<Texture2D>(8, 8);
+    t->color = {1, 1, 1, 1};
+    auto mat = std::make_shared<Material>();
+    mat->color = {0.5f, 1, 1, 0.5f};
+    mat->mainTextureOffset = {0.25f, 0.5f};
+    mat->mainTextureScale = {0.5f, 0.25f};
+    node->AddComponent<MaterialHolder>()->sharedMaterial = mat;
+    DrawListBuilder builder(nullptr, nullptr);
+    auto batches = builder.Build(UIDrawOrder::CollectScene(), Letterbox::Fit(1920, 1080));
+    ASSERT_EQ(batches.size(), 1u);
+    const auto& v = batches[0].vertices;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].r, 128);
+    EXPECT_EQ(v[0].a, 128);
+    // Bottom-left of the quad: u at the offset, v (from the top) at 1 - offset.
+    EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.5f);
+    // Top-right: the offset plus the scale.
+    EXPECT_FLOAT_EQ(v[2].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[2].v, 0.25f);
 }
 
 // ---- sprite geometry ----
