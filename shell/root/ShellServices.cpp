@@ -5,6 +5,9 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/widgets/PlayWidgets.h"
+#include "play/windows/ModuleGameEndUk.h"
+#include "play/windows/ModuleGamePauseUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
@@ -12,16 +15,21 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/ui/WidgetTemplates.h"
 
 namespace zimbrel {
 
 void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
-    static bool loadingRegistered = false;
-    if (!loadingRegistered) {
+    RegisterWidgetTemplates();
+    RegisterPlayWidgetTemplates();
+    static bool screensRegistered = false;
+    if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();
-        loadingRegistered = true;
+        ModuleGameEndUk::RegisterTemplate();
+        ModuleGamePauseUk::RegisterTemplate();
+        screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {
         auto file = ResourceLoader::FindPackageFile("UI/" + name, {".json"});
