@@ -126,8 +126,12 @@ void SdlWindow::PollEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+                if (ev.key.repeat) break;
+                // Escape (and a back key) is the back key; the root also reads A.
+                if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
                     Input::PressKey(KeyCode::Escape);
+                else if (ev.key.keysym.sym == SDLK_a)
+                    Input::PressKey(KeyCode::A);
                 break;
             default: break;
         }

@@ -195,7 +195,7 @@ def sign_in_screen(a, env, data):
         check(win is not None and "btnGuest" in layout, "the app reports the sign-in screen and its layout")
         if not win or "btnGuest" not in layout:
             return
-        time.sleep(0.3)  # a frame or two after the report
+        time.sleep(0.8)  # a few frames after the report: the window is mapped and drawn again
         img = capture(env["DISPLAY"])
 
         # The background texture, sampled where no widget lies.
@@ -252,7 +252,7 @@ def prompt_box(a, env, data):
               "the app reports the prompt message box and its layout")
         if not win or "PropmptBg" not in layout or "1AttentionBtnYes" not in layout:
             return
-        time.sleep(0.3)
+        time.sleep(0.8)
         img = capture(env["DISPLAY"])
         box = layout["PropmptBg"]["rect"]
         cream = (0xFF, 0xF6, 0xEC)
@@ -286,7 +286,7 @@ def clip_and_alpha(a, env):
         check(win is not None and "wide" in layout and "shade" in layout, "the fixture reports its layout")
         if not win or "wide" not in layout or "shade" not in layout:
             return
-        time.sleep(0.3)
+        time.sleep(0.8)
         img = capture(env["DISPLAY"])
         white, fill = (255, 255, 255), (0xE8, 0x83, 0x3A)
         # "Clipped" sits at x = -400 and clips to 400 x 400 round it; "wide"
