@@ -1,6 +1,6 @@
 // The window's events, through SDL's dummy video driver: mouse presses
-// reach the widget under them in reference units, Escape is the back key and
-// closing the window quits.
+// reach the widget under them in reference units, Escape is the back key, A
+// the root's language key, and closing the window quits.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -83,6 +83,13 @@ TEST_F(WindowInputTest, EscapeIsTheBackKeyAndClosingQuits) {
     window->PollEvents();
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
+    key.key.keysym.sym = SDLK_a;  // the root's language key
+    SDL_PushEvent(&key);
+    window->PollEvents();
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
     EXPECT_FALSE(Engine::Get().quitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
