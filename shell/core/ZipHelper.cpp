@@ -283,7 +283,7 @@ bool ZipHelper::UnZip(const std::string& zipedFile, const std::string& strDirect
     return ok;
 }
 
-bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun) {
+bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun, const std::string& root) {
     std::string bytes;
     {
         std::ostringstream all;
@@ -298,6 +298,8 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
     if (!zr.OpenMemory(std::move(bytes))) return false;
     std::vector<Staged> staged;
     std::vector<fs::path> planned;
+    std::error_code rootEc;
+    const fs::path canonRoot = root.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(root, rootEc), rootEc);
     for (auto& e : zr.entries()) {
         Log::Info(e.name + "  SIZE : " + std::to_string(e.size));
         std::string file = FileNamePart(e.name);
@@ -311,6 +313,11 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
         Log::Info("  pathToZip : " + target);
         fs::path t(target);
         if (FileNamePart(target).empty()) continue;
+        if (!root.empty() && !StaysUnder(canonRoot, t)) {
+            Log::Error("[error] unsafe zip entry refused: " + e.name);
+            DropStaged(staged);
+            return false;
+        }
         std::error_code ec;
         bool taken = std::find(planned.begin(), planned.end(), t) != planned.end();
         if ((fs::exists(t, ec) || taken) && !overWrite) continue;
