@@ -92,7 +92,8 @@ void JQZimbrelServer::PlayVideo(const std::string& videoname, bool directPlay, f
 Task JQZimbrelServer::DownLoadVideo(std::string key, bool directPlay, std::function<void(float)> process,
                                     float loading, std::function<void()> onFinish, std::function<void()> onclose) {
     float elapsed = 0;
-    const std::string url = UINodeManager::VideoUrl(key);
+    // No content address: the transfer fails at once as a transfer error.
+    const std::string url = courseUrl.empty() ? std::string() : UINodeManager::VideoUrl(key);
     fs::path cache;
     const bool cacheable = UINodeManager::VideoLocalPath(key, cache);
     std::error_code ec;
