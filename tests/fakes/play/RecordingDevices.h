@@ -52,6 +52,8 @@ public:
                         Join(cfreqs) + " " + std::to_string(csize) + " " + std::to_string(count) + " " +
                         std::to_string(tag));
     }
+    void PPreloadEffect(const std::string& filename) override { calls.push_back("preload " + filename); }
+    void PPlayEffect(const std::string& filename) override { calls.push_back("effect " + filename); }
     bool SendLeftData(const std::vector<std::string>& items, bool uk) override {
         calls.push_back("left " + Join(items) + " " + std::to_string(int(uk)));
         return true;
