@@ -56,6 +56,7 @@ void ModuleGameStrike::LoadModule(UIDataPtr moduledata) {
     Tool::LowFps();
     ComUkMeasure::SetWidth(kBeatWidth);
     ++openGeneration_;
+    BeginOpening();
     currentState = EGameStrikeState::ePreview;
     auto record = std::dynamic_pointer_cast<ModuleDataGameStrikeUk>(moduledata);
     if (!record) return FailLoad("[error] ModuleGameStrike: the screen takes only a ModuleDataGameStrikeUk record");
