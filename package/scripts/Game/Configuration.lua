@@ -36,9 +36,9 @@ function Configuration.Load()
             Debug.LogError("[error] lua: course list missing: " .. c.file)
         end
     end
-    -- The chord list ("Config/chord.json"): the strum lessons' beats take
-    -- their chord "C" from it.
-    Config.LoadChordData()
+    -- The chord list ("Config/chord.json"), through the root's resource
+    -- manager: the strum lessons' beats take their chord "C" from it.
+    if Managers and Managers.resourcemanager then Config.LoadChordData() end
     return true
 end
 
