@@ -177,6 +177,7 @@ TEST_F(StrumTrainerTest, APatternTheRecordCannotBuildEndsInTheRefusal) {
         {"no lesson", [](ModuleDataGameStrikeUk& r) { r.ukStrikeData = nullptr; }},
         {"no pattern", [](ModuleDataGameStrikeUk& r) { r.ukStrikeData->beats = std::nullopt; }},
         {"no C chord", [](ModuleDataGameStrikeUk&) { Config::allSimpleChord = {Chord("Am", {2, 0, 0, 0})}; }},
+        {"no tempo", [](ModuleDataGameStrikeUk& r) { r.ukStrikeData->bpm = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +480,41 @@ TEST_F(StrumTrainerTest, UnloadStopsTheAnalyserDestroysEveryStripAndCancelsThePe
     for (auto& strip : strips) EXPECT_FALSE(strip) << "a strip survived";
     EXPECT_EQ(late, 0);
     EXPECT_EQ(finished, 0);
+}
+
+TEST_F(StrumTrainerTest, TheEnergySparkLandsAndTheMeasureLookupsFindTheirRecords) {
+    auto* s = Open(Lesson("-1,1"));
+    ASSERT_NE(s, nullptr);
+    auto hitTemplate = GameObject::Create("Com_ScoreHit", s->gameObject());
+    hitTemplate->SetActive(false);
+    s->scoreHitCom = hitTemplate.get();
+    auto spark = GameObject::Create("BeatHit", s->gameObject());
+    Weak<GameObject> sparkRef(spark.get());
+    const int before = s->gameObject()->transform().childCount();
+    s->OnEnergySparkLanded({10, 20, 0}, spark.get());
+    ASSERT_EQ(s->gameObject()->transform().childCount(), before + 1);
+    GameObject* hit = s->gameObject()->transform().GetChild(before)->gameObject();
+    EXPECT_TRUE(hit->activeSelf());
+    EXPECT_NEAR(hit->transform().position().x, 10, 1e-3);
+    EXPECT_NEAR(hit->transform().position().y, 20, 1e-3);
+    Weak<GameObject> hitRef(hit);
+    spark.reset();
+    world->Pump(0.6);
+    EXPECT_FALSE(sparkRef);
+    EXPECT_TRUE(hitRef);
+    world->Pump(1.0);
+    EXPECT_FALSE(hitRef);
+
+    std::vector<Ref<measureData>> measures;
+    for (int i : {0, 1, 2, 1}) {
+        auto m = std::make_shared<measureData>();
+        m->index = i;
+        measures.push_back(m);
+    }
+    auto first = [&](auto pred) { return std::find_if(measures.begin(), measures.end(), pred) - measures.begin(); };
+    EXPECT_EQ(first(ModuleGameStrike::IsMeasure(1)), 1);
+    EXPECT_EQ(first(ModuleGameStrike::IsNextMeasure(1)), 2);
+    EXPECT_EQ(first(ModuleGameStrike::IsNextMeasure(2)), 4);  // none
 }
 
 }  // namespace
