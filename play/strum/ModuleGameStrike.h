@@ -73,8 +73,8 @@ public:
 
     // The count digit sprite ("TimeCounter").
     Weak<UISprite> timeCounter;
-    // Energy spark of the chart-mode path (Part of the timed effects); this
-    // screen makes no spark, so these stay empty here.
+    // Template of the energy spark's landing mark. The screen sets the
+    // energy bar directly and makes no spark, so it stays empty here.
     Weak<GameObject> scoreHitCom;
 
     // Beat width of the strips and the song panel, pixels.

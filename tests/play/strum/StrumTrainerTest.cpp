@@ -119,8 +119,11 @@ TEST_F(StrumTrainerTest, LoadBuildsThePatternTimelineAndOpensThePreview) {
         EXPECT_EQ(s->validResultsArray[i].score, 0);
         EXPECT_FALSE(s->validResultsArray[i].validated);
     }
-    EXPECT_EQ(&s->strikeBeats, &s->strikeBeats);  // the screen's own list
-    EXPECT_EQ(s->strikeBeats.size(), s->beatsArray.size());
+    // The record's beats, the same records in the pattern and the timeline.
+    auto* record = dynamic_cast<ModuleDataGameStrikeUk*>(s->restartUIData.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(s->strikeBeats, record->beats());
+    EXPECT_EQ(s->beatsArray, s->strikeBeats);
     EXPECT_EQ(s->bmp, 120);
     EXPECT_EQ(s->beatsPerMeasure, 4);
     EXPECT_EQ(s->passReqPercent, 60);
