@@ -34,11 +34,6 @@ std::string FileNamePart(std::string_view name) {
     return std::string(p == std::string_view::npos ? name : name.substr(p + 1));
 }
 
-std::string TempName(const fs::path& target) {
-    static std::atomic<unsigned> n{0};
-    return target.string() + ".unzip" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-}
-
 // One entry waiting to be moved into place.
 struct Staged {
     fs::path temp, target;
@@ -54,13 +49,14 @@ void DropStaged(std::vector<Staged>& staged) {
 bool StageEntry(ZipReader& zr, uint64_t index, const fs::path& target, std::vector<Staged>& staged) {
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    Staged s{TempName(target), target};
+    Staged s{CreateTempBeside(target), target};
+    if (s.temp.empty()) return false;
+    staged.push_back(s);
     std::ofstream out(s.temp, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log::Error("[error] cannot write " + target.string());
         return false;
     }
-    staged.push_back(s);
     bool ok = zr.ReadChunks(index, kUnpackBuffer, [&](const char* p, size_t n) {
         out.write(p, std::streamsize(n));
         return bool(out);
