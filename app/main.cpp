@@ -15,7 +15,8 @@ void Usage() {
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
         "  --seconds S     stop after S seconds (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the source tree's package/)\n"
-        "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
+        "  --data DIR      the persistent data folder (default: $XDG_DATA_HOME/zimbrel or\n"
+        "                  ~/.local/share/zimbrel; made private to the user)\n"
         "  --help          this text");
 }
 
