@@ -1,5 +1,6 @@
 #include "shell/core/ZipHelper.h"
 
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,22 @@ std::string FileNamePart(std::string_view name) {
     return std::string(p == std::string_view::npos ? name : name.substr(p + 1));
 }
 
+// A staging name beside target that nobody can guess in advance.
+std::string TempName(const fs::path& target) {
+    static const char kHex[] = "0123456789abcdef";
+    unsigned char r[8] = {};
+    if (::getrandom(r, sizeof r, 0) != ssize_t(sizeof r)) {
+        static std::atomic<unsigned> n{0};  // no randomness: still unique in this process
+        return target.string() + ".unzip" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    }
+    std::string name = target.string() + ".unzip";
+    for (unsigned char b : r) {
+        name += kHex[b >> 4];
+        name += kHex[b & 15];
+    }
+    return name;
+}
+
 // One entry waiting to be moved into place.
 struct Staged {
     fs::path temp, target;
@@ -49,14 +66,13 @@ void DropStaged(std::vector<Staged>& staged) {
 bool StageEntry(ZipReader& zr, uint64_t index, const fs::path& target, std::vector<Staged>& staged) {
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    Staged s{CreateTempBeside(target), target};
-    if (s.temp.empty()) return false;
-    staged.push_back(s);
+    Staged s{TempName(target), target};
     std::ofstream out(s.temp, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log::Error("[error] cannot write " + target.string());
         return false;
     }
+    staged.push_back(s);
     bool ok = zr.ReadChunks(index, kUnpackBuffer, [&](const char* p, size_t n) {
         out.write(p, std::streamsize(n));
         return bool(out);
