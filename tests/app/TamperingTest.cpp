@@ -118,7 +118,6 @@ TEST_F(TamperingTest, PlantedScriptsGetLuaErrorsAndRunNothing) {
         std::string main;      // the whole Main.lua
         const char* expected;  // in the log; null for the control
         bool luaError = true;  // else refused with a logged line and false
-        bool encrypted = true;
     };
     auto withMain = [](const std::string& body) { return "function Main(...)\n" + body + "\nend\n"; };
     std::vector<Row> rows = {
@@ -141,7 +140,7 @@ TEST_F(TamperingTest, PlantedScriptsGetLuaErrorsAndRunNothing) {
     std::vector<AppRun> runs;
     for (auto& row : rows) {
         AppRun r = Prepare(std::to_string(runs.size()));
-        WriteArchive(r.data / "ldata", row.main, row.encrypted ? kPassword : "");
+        WriteArchive(r.data / "ldata", row.main);
         r.Start();
         runs.push_back(std::move(r));
     }
@@ -163,6 +162,19 @@ TEST_F(TamperingTest, PlantedScriptsGetLuaErrorsAndRunNothing) {
         EXPECT_NE(log.find(row.expected), std::string::npos) << row.name << ": " << log;
         EXPECT_EQ(r.Text(r.data / "settings.json"), "") << row.name;
     }
+}
+
+// A planted archive whose entries are not encrypted is refused before any
+// script of it runs, even though its Main would be harmless. Needs the
+// archive checks of the start-up mends (not encrypted = not ours): enabled
+// when they are on this branch.
+TEST_F(TamperingTest, DISABLED_AnUnencryptedArchiveIsRefused) {
+    AppRun r = Prepare("plain");
+    WriteArchive(r.data / "ldata", "function Main(...) File.WriteAllText('ran.txt', 'x') end\n", "");
+    r.Start();
+    EXPECT_EQ(r.Wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(r.data / "ran.txt"));
+    EXPECT_NE(r.Log().find("[error] script archive entry is not encrypted: Main.lua"), std::string::npos) << r.Log();
 }
 
 // A data-folder "settings.json" naming a folder of Lua C modules or the
