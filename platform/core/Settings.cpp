@@ -118,7 +118,7 @@ bool Settings::Bool(std::string_view key, bool def) {
     return def;
 }
 
-std::string Settings::CodePath(std::string_view key, std::string_view def) {
+std::string Settings::TrustedPath(std::string_view key, std::string_view def) {
     auto v = Lookup(key, true);
     if (!v || v->empty()) return std::string(def);
     if (v->front() != '/') {

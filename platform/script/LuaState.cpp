@@ -141,7 +141,7 @@ LuaState::~LuaState() {
 }
 
 void LuaState::OpenModules() {
-    const std::string dir = Settings::CodePath("script.cmod_dir", ZIMBREL_LUA_CMOD_DIR);
+    const std::string dir = Settings::TrustedPath("script.cmod_dir", ZIMBREL_LUA_CMOD_DIR);
     lua_getglobal(L_, "package");
     lua_getfield(L_, -1, "preload");
     struct Native {

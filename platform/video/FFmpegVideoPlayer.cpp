@@ -63,9 +63,9 @@ bool IsLoopbackHttp(const std::string& url) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1";
 }
 
-// The CA bundle for https sources: the setting "net.ca_bundle", else the
-// system's bundle.
-std::string CaBundle() { return Settings::String("net.ca_bundle", "/etc/ssl/certs/ca-certificates.crt"); }
+// The CA bundle for https sources: the setting "net.ca_bundle" (never from
+// the data folder's file), else the system's bundle.
+std::string CaBundle() { return Settings::TrustedPath("net.ca_bundle", "/etc/ssl/certs/ca-certificates.crt"); }
 
 }  // namespace
 
