@@ -47,7 +47,7 @@ struct AppRun {
         std::vector<char*> envp;
         for (auto& v : vars) envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {ZIMBREL_APP_BINARY, "--headless", "--seconds", std::to_string(seconds)};
+        std::vector<std::string> args = {ZIMBREL_APP_EXE, "--headless", "--seconds", std::to_string(seconds)};
         if (passData) args.insert(args.end(), {"--data", data.string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -147,7 +147,8 @@ TEST_F(TamperingTest, PlantedScriptsGetLuaErrorsAndRunNothing) {
     for (size_t i = 0; i < rows.size(); ++i) {
         auto& row = rows[i];
         auto& r = runs[i];
-        EXPECT_EQ(r.Wait(), 0) << row.name;
+        // A Main that fails ends the start-up: the run reports it by its exit status.
+        EXPECT_EQ(r.Wait(), row.expected && row.luaError ? 1 : 0) << row.name;
         const std::string log = r.Log();
         if (!row.expected) {
             EXPECT_TRUE(fs::exists(r.data / "ran.txt")) << "control: " << log;
@@ -164,15 +165,13 @@ TEST_F(TamperingTest, PlantedScriptsGetLuaErrorsAndRunNothing) {
     }
 }
 
-// A planted archive whose entries are not encrypted is refused before any
-// script of it runs, even though its Main would be harmless. Needs the
-// archive checks of the start-up mends (not encrypted = not ours): enabled
-// when they are on this branch.
-TEST_F(TamperingTest, DISABLED_AnUnencryptedArchiveIsRefused) {
+// A planted archive whose entries are not encrypted is not ours: it is
+// refused before any script of it runs, even one that would be harmless.
+TEST_F(TamperingTest, AnUnencryptedArchiveIsRefused) {
     AppRun r = Prepare("plain");
     WriteArchive(r.data / "ldata", "function Main(...) File.WriteAllText('ran.txt', 'x') end\n", "");
     r.Start();
-    EXPECT_EQ(r.Wait(), 0);
+    EXPECT_EQ(r.Wait(), 1);
     EXPECT_FALSE(std::filesystem::exists(r.data / "ran.txt"));
     EXPECT_NE(r.Log().find("[error] script archive entry is not encrypted: Main.lua"), std::string::npos) << r.Log();
 }
