@@ -116,6 +116,22 @@ bool Paths::ResolveUnder(const std::filesystem::path& root, std::string_view nam
     return true;
 }
 
+bool Paths::IsAppOwnDataFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto data = std::filesystem::weakly_canonical(Data(), ec);
+    if (ec || data.empty()) return false;
+    const auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    if (ec || real.parent_path() != data) return false;
+    const std::string name = real.filename().string();
+    // The stores' names as platform/storage gives them ("playerprefs.db",
+    // "protected.db"), with their "-wal", "-shm" and "-journal" files.
+    for (const char* own : {"settings.json", "ldata", "zimbrel.log"})
+        if (name == own) return true;
+    for (const char* store : {"playerprefs.db", "protected.db"})
+        if (name.rfind(store, 0) == 0) return true;
+    return false;
+}
+
 bool Paths::PreparePrivateFolder(const std::filesystem::path& dir, std::string& why) {
     if (dir.empty()) {
         why = "no data folder: HOME and XDG_DATA_HOME are unset (set one of them or pass --data DIR)";

@@ -29,6 +29,11 @@ public:
     static bool ResolveUnder(const std::filesystem::path& root, std::string_view name,
                              std::filesystem::path& out);
 
+    // True when p is one of the app's own files at the top of the data
+    // folder: the settings file, the script archive, the log or a store
+    // (with its journals). Downloads and scripts never write these.
+    static bool IsAppOwnDataFile(const std::filesystem::path& p);
+
     // Makes the data folder private: created 0700 when missing, narrowed to
     // 0700 when it is ours and wider; refused (false, reason in why) when it
     // is not a folder or belongs to another user.

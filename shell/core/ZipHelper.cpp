@@ -268,6 +268,7 @@ bool ZipHelper::UnZip(const std::string& zipedFile, const std::string& strDirect
         if (file.empty()) continue;
         fs::path target;
         if (!Paths::SafeJoin(root, name, target) || !StaysUnder(canonRoot, target)) return refuse();
+        if (Paths::IsAppOwnDataFile(target)) return refuse();  // never over the settings, scripts or stores
         if (fs::exists(target, ec) && !overWrite) continue;
         plan.push_back({e.index, name, target});
     }
@@ -322,6 +323,11 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
         std::string target = desDirFun ? desDirFun(file) : file;
         Log::Info("  pathToZip : " + target);
         fs::path t(target);
+        if (Paths::IsAppOwnDataFile(t)) {  // never over the settings, scripts or stores
+            Log::Error("[error] unsafe zip entry refused: " + e.name);
+            DropStaged(staged);
+            return false;
+        }
         if (FileNamePart(target).empty()) continue;
         std::error_code ec;
         bool taken = std::find(planned.begin(), planned.end(), t) != planned.end();

@@ -4,8 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/script/LuaBind.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/ProtectedStore.h"
 #include "shell/root/bindings/ScriptBindings.h"
 
 namespace zimbrel {
@@ -21,14 +19,10 @@ std::optional<std::filesystem::path> Resolve(const std::string& path, bool write
     std::filesystem::path out;
     if (Paths::ResolveUnder(Paths::Data(), path, out)) {
         if (!write) return out;
-        std::error_code ec;
-        auto rel = out.lexically_relative(std::filesystem::weakly_canonical(Paths::Data(), ec)).string();
-        for (const char* own : {"settings.json", "ldata", "zimbrel.log", PreferenceStore::kFileName,
-                                ProtectedStore::kFileName})
-            if (rel.rfind(own, 0) == 0) {
-                Log::Error("[error] File: scripts may not write " + path);
-                return std::nullopt;
-            }
+        if (Paths::IsAppOwnDataFile(out)) {
+            Log::Error("[error] File: scripts may not write " + path);
+            return std::nullopt;
+        }
         return out;
     }
     if (!write && Paths::ResolveUnder(Paths::Package(), path, out)) return out;
