@@ -1,11 +1,14 @@
 #include "app/App.h"
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "app/DesktopFrontEnd.h"
 #include "platform/core/Log.h"
 #include "platform/core/Narration.h"
 #include "platform/core/Paths.h"
@@ -62,12 +65,14 @@ std::string StartUpFailure() {
 }
 
 int RunApp(const AppOptions& opt) {
+    // Everything the app writes (the stores, the log, downloads, recordings)
+    // is the user's alone: files 0600, folders 0700.
+    ::umask(077);
     if (!opt.packageDir.empty()) Paths::SetPackage(opt.packageDir);
     if (!opt.dataDir.empty()) Paths::SetData(opt.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(Paths::Data(), ec);
-    if (ec) {
-        std::fprintf(stderr, "zimbrel: cannot create the data folder %s\n", Paths::Data().c_str());
+    std::string why;
+    if (!Paths::PreparePrivateFolder(Paths::Data(), why)) {
+        std::fprintf(stderr, "zimbrel: %s\n", why.c_str());
         return 1;
     }
     const std::string logFile = (Paths::Data() / "zimbrel.log").string();
@@ -91,8 +96,11 @@ int RunApp(const AppOptions& opt) {
 
     auto& engine = Engine::Get();
     double seconds = opt.seconds > 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
-    std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
-                Paths::Package().c_str(), Paths::Data().c_str());
+    std::string noWindow;
+    auto frontEnd = DesktopFrontEnd::Start(opt, noWindow);
+    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
+                frontEnd ? "window open" : ("no window: " + noWindow).c_str(), Paths::Package().c_str(),
+                Paths::Data().c_str());
     Narration::SetPrinting(true);
     InstallStopSignals();
     // The boot scene attaches the root in the first frame; a start-up that
@@ -109,6 +117,7 @@ int RunApp(const AppOptions& opt) {
     RegisterAppScenes(LuaManager::BuiltArchivePath());
     engine.LoadScene(0);
     engine.Run(seconds, !opt.headless);
+    frontEnd.reset();
     Narration::SetPrinting(false);
     const int signal = g_stopSignal;
     const long long frames = (long long)engine.frameCount();

@@ -6,8 +6,6 @@
 #include "platform/core/Paths.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
-#include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/ProtectedStore.h"
 #include "platform/ui/Localization.h"
 #include "shell/core/PathUtil.h"
 #include "shell/core/ZTimer.h"
@@ -30,21 +28,6 @@ PromptManager* Prompts() {
     return root ? root->promptmanager : nullptr;
 }
 
-// The app's own files in the persistent folder, which no package replaces:
-// the two stores and their journals, the script archive and the user's
-// settings.
-bool IsAppOwnFile(const fs::path& path) {
-    std::error_code ec;
-    const fs::path dir = fs::weakly_canonical(Paths::Data(), ec);
-    const fs::path canon = fs::weakly_canonical(path, ec);
-    if (canon.parent_path() != dir) return false;
-    const std::string name = canon.filename().string();
-    for (const char* base : {PreferenceStore::kFileName, ProtectedStore::kFileName})
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            if (name == std::string(base) + suffix) return true;
-    return name == "ldata" || name == "settings.json";
-}
-
 }  // namespace
 
 std::string JQZimbrelServer::MusicZipPathFunc(const std::string& filename) {
@@ -65,7 +48,8 @@ std::string JQZimbrelServer::MusicZipPathFunc(const std::string& filename) {
     else if (routed)
         Log::Error("[error] MusicZipPathFunc: no resource manager; " + filename + " goes to the persistent root");
     Log::Info("extension: " + extension + "    path:" + path);
-    if (IsAppOwnFile(path)) {
+    // A package never replaces the app's own files: the entry is skipped.
+    if (Paths::IsAppOwnDataFile(path)) {
         Log::Error("[error] package entry skipped: " + filename + " would replace one of the app's own files");
         return {};
     }
