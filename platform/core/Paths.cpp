@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#ifndef ZIMBREL_DEFAULT_PACKAGE_DIR
-#define ZIMBREL_DEFAULT_PACKAGE_DIR "package"
-#endif
 
 namespace zimbrel {
 namespace {
@@ -19,9 +16,33 @@ std::filesystem::path DefaultData() {
     return std::filesystem::temp_directory_path() / "zimbrel";
 }
 
+// The staged package the build writes beside the program's folder
+// (build/app/zimbrel -> build/package; a test program a level or two deeper
+// finds the same one): the nearest "package" folder holding the package
+// manifest, looking from the executable's folder up to three levels above.
+std::filesystem::path PackageBesideExecutable() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    auto dir = exe.parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up) {
+        auto candidate = dir / "package";
+        if (std::filesystem::is_regular_file(candidate / "Config" / "project.manifest", ec)) return candidate;
+        if (dir == dir.root_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
 std::filesystem::path DefaultPackage() {
     if (const char* d = std::getenv("ZIMBREL_PACKAGE"); d && *d) return d;
+#ifdef ZIMBREL_DEFAULT_PACKAGE_DIR
+    // Stand-alone builds of the platform sources (the fuzzers) name theirs.
     return ZIMBREL_DEFAULT_PACKAGE_DIR;
+#else
+    if (auto staged = PackageBesideExecutable(); !staged.empty()) return staged;
+    return "package";
+#endif
 }
 
 struct Roots {
