@@ -15,7 +15,7 @@ void Usage() {
         "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR]\n"
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
         "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
-        "  --package DIR   the app package folder (default: the source tree's package/)\n"
+        "  --package DIR   the app package folder (default: the staged package beside the program's folder)\n"
         "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
         "  --help          this text");
 }
