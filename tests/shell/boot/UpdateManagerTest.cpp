@@ -2,7 +2,9 @@
 // a local web service: the version rule, the asset copy, the publish check,
 // the course download and the hand-over to the root.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,6 +46,54 @@ TEST(UpdateManagerVersion, Table) {
     for (const auto& c : cases)
         EXPECT_EQ(UpdateManager::StoredIsCurrent(c.stored, c.packaged), c.current)
             << "package " << c.packaged << ", stored " << c.stored;
+}
+
+std::string Md5Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &n, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) out += {hex[digest[i] >> 4], hex[digest[i] & 15]};
+    return out;
+}
+
+// The manifest the build generates in the staged package: the version, the
+// assets that must reach the data folder, each file present with its md5,
+// and the URL keys present (empty in the repository).
+TEST(GeneratedManifest, ListsTheStagedFilesWithTheirMd5) {
+    const fs::path staged = fs::path(ZIMBREL_BINARY_DIR) / "package";
+    auto text = ReadFile(staged / UpdateManager::manifestPath);
+    ASSERT_TRUE(text);
+    json::Value v = json::Decode(*text);
+    ASSERT_TRUE(v.isObject());
+    const json::Object* m = v.asObject().get();
+    ASSERT_NE(m->find("version"), nullptr);
+    EXPECT_TRUE(UpdateManager::StoredIsCurrent(m->find("version")->asString(), m->find("version")->asString()));
+    std::vector<std::string> listed;
+    for (const auto& group : UpdateManager::AssetGroups(m)) {
+        ASSERT_EQ(group.size(), 1u);
+        const std::string& rel = group[0];
+        listed.push_back(rel);
+        auto bytes = ReadFile(staged / rel);
+        ASSERT_TRUE(bytes) << rel;
+        EXPECT_TRUE(UpdateManager::Decodes(rel, *bytes)) << rel;
+        const json::Value* md5 = nullptr;
+        for (const auto& item : *m->find("assets")->asArray())
+            if (auto* entry = item.asObject()->find(rel)) md5 = entry->asObject()->find("md5");
+        ASSERT_NE(md5, nullptr) << rel;
+        EXPECT_EQ(md5->asString(), Md5Hex(*bytes)) << rel;
+    }
+    for (const char* must : {"ldata", "Config/config_res_path_config.json", "Config/chord.json",
+                             "Config/Cource/newcourses.json", "Config/Cource/newcourses_en.json",
+                             "Config/Cource/newcourses_jp.json", "Cource/sample_song.json", "Cource/sample_song.txt",
+                             "Cource/sample_song.prc", "Cource/sample_song.mp3", "Wav/sample_song.wav"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), must), listed.end()) << must;
+    for (const char* key : {"serverUrl", "serverUrl_en", "audioPlayUrl", "audioPlayUrl_en", "remoteVersionUrl",
+                            "remoteVersionUrl_en", "courseDownUrl", "courseDownUrl_en"}) {
+        ASSERT_NE(m->find(key), nullptr) << key;
+        EXPECT_TRUE(m->find(key)->isString()) << key;
+    }
 }
 
 constexpr const char* kCourse = R"([{"id":"L1","name":"first"}])";
