@@ -381,7 +381,7 @@ Task UpdateManager::DownloadCourses(std::function<void()> completion) {
         // A failed download (a stalled one too) gives empty text, which
         // keeps the stored file.
         const std::string text = req->error().empty() ? req->text() : std::string();
-        if (!req->error().empty()) Log::Error("[error] Course Download: " + urls[i] + " " + req->error());
+        if (!req->error().empty()) Log::Warning("Course Download: " + urls[i] + " " + req->error());
         const std::string stored = kCourseFiles[i].stored;
         bool written = UpdateCource(text, PathUtil::GetPersistentPath() + stored);
         account += (account.empty() ? "" : ", ") + fs::path(stored).filename().string() +

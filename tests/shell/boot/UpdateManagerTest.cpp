@@ -315,7 +315,7 @@ TEST_F(UpdateManagerTest, PublishStatusReplies) {
             EXPECT_TRUE(log.Contains("URL:" + base + "/appversion/checkstatus?p="));
             EXPECT_TRUE(log.Contains("  [error]"));
         } else if (!c.newest) {
-            EXPECT_TRUE(log.Contains("ismaster"));  // the key-path failure, logged
+            EXPECT_EQ(log.Count("[error] get Json Path Node Fail  :"), 1);  // the key-path failure
         }
         if (c.route.empty()) continue;
         ASSERT_EQ(server.RequestCount(), 1u);
