@@ -87,7 +87,8 @@ TEST(GeneratedManifest, ListsTheStagedFilesWithTheirMd5) {
     for (const char* must : {"ldata", "Config/config_res_path_config.json", "Config/chord.json",
                              "Config/Cource/newcourses.json", "Config/Cource/newcourses_en.json",
                              "Config/Cource/newcourses_jp.json", "Cource/sample_song.json", "Cource/sample_song.txt",
-                             "Cource/sample_song.prc", "Cource/sample_song.mp3", "Wav/sample_song.wav"})
+                             "Cource/sample_song.prc", "Cource/sample_song.mp3", "Wav/sample_song.wav",
+                             "Audio/beat1.mp3", "Audio/up.mp3", "Audio/down.mp3"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), must), listed.end()) << must;
     for (const char* key : {"serverUrl", "serverUrl_en", "audioPlayUrl", "audioPlayUrl_en", "remoteVersionUrl",
                             "remoteVersionUrl_en", "courseDownUrl", "courseDownUrl_en"}) {
