@@ -560,7 +560,7 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",
           "UITweener", "TweenPosition", "TweenScale", "TweenRotation", "TweenAlpha", "TweenColor", "TweenFill", "Tween",
           "Sequence", "Tweens", "Ease", "LoopType", "UpdateType", "Input", "KeyCode", "UIPivot", "UIClipping",
-          "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList"}) {
+          "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList", "ModuleSettingUk", "ModuleChordLibraryUk"}) {
         lua_getglobal(state.L(), global);
         EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
         lua_pop(state.L(), 1);
@@ -633,6 +633,20 @@ TEST_F(HandOffTest, PackageLevelTypeSelectionShowsTheLevelPassedByTheWindows) {
         EXPECT_EQ(screen->GetUINode("unlockNew")->gameObject()->activeSelf(), c.unlocked);
         EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnBack")->onClick));
         for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+        GameObject::Destroy(screen->gameObject());
+    }
+    // The strum trainer's pause window runs the action entry it was given.
+    {
+        UIDataPtr record = UIDataFactory::GetUIData(35);
+        ASSERT_NE(std::dynamic_pointer_cast<UIDataLua>(record), nullptr);
+        int restarts = 0;
+        record->AddData("repracticeAction", std::function<void()>([&] { ++restarts; }));
+        UIBase* screen = record->CreateInstance();
+        ASSERT_NE(screen, nullptr);
+        screen->LoadModule(record);
+        screen->GetUIButton("btnRestart")->OnClick();
+        EXPECT_EQ(restarts, 1);
+        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnBack")->onClick));
         GameObject::Destroy(screen->gameObject());
     }
     for (int id : {8, 34}) {
