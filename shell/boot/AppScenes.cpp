@@ -56,8 +56,7 @@ void BootStarter::Start() {
     Narration::Say("boot scene: foreign edition; " + std::to_string(copied) +
                    " content files copied into the data folder");
     GameObject* self = gameObject();
-    auto camera = GameObject::Create("Camera", self);
-    GameObject::Create("MaskPanel", camera.get())->SetActive(false);
+    UINodeManager::CreateUIRoots(self);
     GameObject::Destroy(this);
     self->AddComponent<Zimbrel>()->StartUp();
 }
