@@ -13,7 +13,6 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
-#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 
@@ -53,6 +52,7 @@ std::shared_ptr<GameObject> MakePlayerObject(UINodeManager& m, const std::string
 }  // namespace
 
 UINodeManager::DownloadTask UINodeManager::Download = &UINodeManager::DownloadUnavailable;
+std::function<std::string()> UINodeManager::CourseUrl = [] { return std::string(); };
 std::function<std::string(const std::string&)> UINodeManager::MovieFullName = [](const std::string& key) {
     auto* root = Zimbrel::GETINSTANCE;
     if (root && root->resourcemanager)
@@ -79,7 +79,7 @@ std::string UINodeManager::VideoKey(std::string_view videoName) {
 }
 
 std::string UINodeManager::VideoUrl(const std::string& key) {
-    return JQZimbrelServer::courseUrl + "/" + PercentEncodePath(key) + ".mp4";
+    return (CourseUrl ? CourseUrl() : std::string()) + "/" + PercentEncodePath(key) + ".mp4";
 }
 
 bool UINodeManager::VideoLocalPath(const std::string& key, std::filesystem::path& out) {

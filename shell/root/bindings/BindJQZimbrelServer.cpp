@@ -8,6 +8,7 @@ namespace zimbrel {
 void BindJQZimbrelServer(lua_State* L) {
     using W = JQZimbrelServer;
     lua::LuaClass<W>(L, "JQZimbrelServer")
+        .Borrowed()
         .StaticProperty("serverUrl", &W::serverUrl)
         .StaticProperty("audioPlayUrl", &W::audioPlayUrl)
         .StaticProperty("courseUrl", &W::courseUrl)

@@ -10,6 +10,7 @@ void BindJQZimbrelShareSDK(lua_State* L) {
     using S = JQZimbrelShareSDK;
     lua::LuaEnum(L, "SocialPlatform", {{"SINA", 1}, {"WECHAT", 22}, {"FACEBOOK", 10}, {"TWITTER", 11}});
     lua::LuaClass<S>(L, "JQZimbrelShareSDK")
+        .Borrowed()
         .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }))
         .Static("UrlEncode", &S::UrlEncode);
 }

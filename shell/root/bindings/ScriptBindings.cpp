@@ -1,6 +1,8 @@
 #include "shell/root/bindings/ScriptBindings.h"
 
-#include "shell/root/ScriptBinders.h"
+#include "device/bindings/DeviceBindings.h"
+#include "platform/script/ScriptBinders.h"
+#include "play/bindings/PlayBindings.h"
 
 namespace zimbrel {
 
@@ -41,13 +43,8 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("ModuleManager", BindModuleManager);
     ScriptBinders::Add("Resources", BindResources);
     ScriptBinders::Add("PromptManager", BindPromptManager);
-    ScriptBinders::Add("AudioManager", BindAudioManager);
-    ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
-    ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);
-    ScriptBinders::Add("ResultInfo", BindResultInfo);
-    ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
-    ScriptBinders::Add("PluginManager", BindPluginManager);
-    ScriptBinders::Add("PlayMusic", BindPlayMusic);
+    RegisterDeviceBindings();
+    RegisterPlayBindings();
     ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
     ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
     ScriptBinders::Add("Debug", BindDebug);

@@ -2,7 +2,8 @@
 #include "play/music/FreqUtil.h"
 #include "play/music/GameUtil.h"
 #include "play/music/GameUtilManager.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "play/bindings/PlayBindings.h"
 
 namespace zimbrel {
 namespace {

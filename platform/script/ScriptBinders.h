@@ -3,8 +3,10 @@
 // binder registers one class (or enumeration) in a fresh runtime; the script
 // hand-off runs them all, in the order added, before "Main.lua" runs.
 //
-// The composition root fills the list once at start-up (see
-// shell/root/bindings/ScriptBindings.h); tests may add their own.
+// Each subsystem keeps its bindings in its own bindings/ folder and adds
+// them here through its Register...Bindings() function; the composition root
+// (shell/root/bindings/ScriptBindings.h) calls those once at start-up. Tests
+// may add their own.
 #include <lua.hpp>
 
 #include <functional>

@@ -1,0 +1,66 @@
+#pragma once
+// The one recording stand-in for the analyser facade and the fretboard link
+// (PlayDevices): every call becomes one line. Bind it with
+// PlayDevices::Bind(&devices, &devices) and unbind with nulls.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "play/music/PlayDevices.h"
+
+namespace zimbrel::test {
+
+inline std::string Num(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", double(v));
+    return b;
+}
+inline std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : ",") + x;
+    return "[" + s + "]";
+}
+inline std::string Join(const std::vector<float>& v) {
+    std::vector<std::string> t;
+    for (float f : v) t.push_back(Num(f));
+    return Join(t);
+}
+
+// Writes every call as one line.
+class RecordingDevices : public IPlayAnalyser, public IPlayFretboard {
+public:
+    std::vector<std::string> calls;
+    Receiver receiver;
+    void PStartValidateManager(int32_t rate, int32_t frame, int32_t type, const std::string& config) override {
+        calls.push_back("start " + std::to_string(rate) + " " + std::to_string(frame) + " " + std::to_string(type) +
+                        " " + config);
+    }
+    void PStopValidateManager() override { calls.push_back("stop"); }
+    void PSetCallBack(Receiver r) override {
+        receiver = std::move(r);
+        calls.push_back(receiver ? "callback set" : "callback cleared");
+    }
+    void PSetInValidating(bool flag, float offset, float length, int32_t tag) override {
+        calls.push_back("window " + std::to_string(int(flag)) + " " + Num(offset) + " " + Num(length) + " " +
+                        std::to_string(tag));
+    }
+    void PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
+                           const std::vector<float>& cfreqs, int32_t csize, int32_t count, int32_t tag) override {
+        calls.push_back("freq " + std::to_string(index) + " " + Join(freqs) + " " + std::to_string(size) + " " +
+                        Join(cfreqs) + " " + std::to_string(csize) + " " + std::to_string(count) + " " +
+                        std::to_string(tag));
+    }
+    bool SendLeftData(const std::vector<std::string>& items, bool uk) override {
+        calls.push_back("left " + Join(items) + " " + std::to_string(int(uk)));
+        return true;
+    }
+    bool SendRightData(const std::vector<std::string>& items, float length, bool uk, int32_t capo) override {
+        calls.push_back("right " + Join(items) + " " + Num(length) + " " + std::to_string(int(uk)) + " " +
+                        std::to_string(capo));
+        return true;
+    }
+    void SendCustomData(int32_t flag) override { calls.push_back("custom " + std::to_string(flag)); }
+    void ShowContentInfo(bool uk) override { calls.push_back("content " + std::to_string(int(uk))); }
+};
+
+}  // namespace zimbrel::test
