@@ -132,9 +132,15 @@ private:
     static void FitMask(GameObject* mask);
     void ShowMask(bool on);
 
+    // Drops every entry of a texture player that died without a stop (its
+    // object destroyed elsewhere).
+    void ForgetDeadPlayers();
+
+    // Texture players and their actions, all keyed by the video's key: an
+    // address of a dead player is never a key that a new one could reuse.
     std::map<std::string, Weak<VideoPlayer>> allPlayers;
-    std::map<const VideoPlayer*, std::function<void()>> allPlayersCallBack;
-    std::map<const VideoPlayer*, std::function<void()>> allPlayersCloseCallBack;
+    std::map<std::string, std::function<void()>> allPlayersCallBack;
+    std::map<std::string, std::function<void()>> allPlayersCloseCallBack;
     std::map<std::string, VideoHandler> onPlayerProcess;
     bool isMesiaPlayer = false;
     Weak<MediaPlayer> avMediaPlayer;

@@ -116,9 +116,10 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
                                              VideoHandler OnProcess, std::function<void()> OnClose) {
     std::string name = VideoKey(videoName);
     if (name.empty()) return nullptr;
+    ForgetDeadPlayers();
     if (VideoPlayer* live = LivePlayer(name); live && (*live)->targetTexture()) {
-        allPlayersCallBack[live] = std::move(OnFinish);
-        allPlayersCloseCallBack[live] = std::move(OnClose);
+        allPlayersCallBack[name] = std::move(OnFinish);
+        allPlayersCloseCallBack[name] = std::move(OnClose);
         (*live)->SetTime(0);
         (*live)->Play();
         return (*live)->targetTexture();
@@ -132,8 +133,8 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
     vp->SetAudioOutput(obj->AddComponent<AudioSource>());
     IVideoPlayer& p = vp->player();
     p.loopPointReached.Add([this](IVideoPlayer& pl) { OnFinishPlay(pl); });
-    allPlayersCallBack[vp] = std::move(OnFinish);
-    allPlayersCloseCallBack[vp] = std::move(OnClose);
+    allPlayersCallBack[name] = std::move(OnFinish);
+    allPlayersCloseCallBack[name] = std::move(OnClose);
     allPlayers[name] = Weak<VideoPlayer>(vp);
     p.SetTargetTexture(texture);
     p.SetLooping(loop);
@@ -170,14 +171,16 @@ void UINodeManager::OnFinishPlay(IVideoPlayer& player) {
     for (auto& [key, weak] : allPlayers) {
         VideoPlayer* vp = weak.get();
         if (!vp || &vp->player() != &player) continue;
-        auto it = allPlayersCallBack.find(vp);
+        auto it = allPlayersCallBack.find(key);
         if (it == allPlayersCallBack.end() || !it->second) return;
         Weak<VideoPlayer> handle(vp);
-        const VideoPlayer* id = vp;
+        std::string name = key;
         ZTimer::Instance()->RunOnMainThread(
-            [this, handle, id] {
-                if (!handle) return;
-                auto again = allPlayersCallBack.find(id);
+            [this, handle, name] {
+                // Not when the player died or was stopped (and perhaps
+                // replaced by a new one of that name) meanwhile.
+                if (!handle || LivePlayer(name) != handle.get()) return;
+                auto again = allPlayersCallBack.find(name);
                 if (again == allPlayersCallBack.end() || !again->second) return;
                 auto action = again->second;
                 action();
@@ -229,7 +232,21 @@ void UINodeManager::OnAvMediaCallBack(MediaPlayer& player, MediaPlayerEvent even
     }
 }
 
+void UINodeManager::ForgetDeadPlayers() {
+    for (auto it = allPlayers.begin(); it != allPlayers.end();) {
+        if (it->second) {
+            ++it;
+            continue;
+        }
+        allPlayersCallBack.erase(it->first);
+        allPlayersCloseCallBack.erase(it->first);
+        onPlayerProcess.erase(it->first);
+        it = allPlayers.erase(it);
+    }
+}
+
 void UINodeManager::VideoProgressStep() {
+    ForgetDeadPlayers();
     // Copies: a handler may stop or start videos.
     auto players = allPlayers;
     for (auto& [name, weak] : players) {
@@ -303,7 +320,7 @@ void UINodeManager::StopVideoOnTexture(const std::string& videoName, bool Excuet
     if (found == allPlayers.end()) return;
     VideoPlayer* vp = found->second.get();
     if (vp) {
-        auto close = allPlayersCloseCallBack.find(vp);
+        auto close = allPlayersCloseCallBack.find(name);
         if (ExcueteCallback && close != allPlayersCloseCallBack.end() && close->second) {
             auto action = close->second;
             ZTimer::Instance()->RunOnMainThread(
@@ -313,8 +330,6 @@ void UINodeManager::StopVideoOnTexture(const std::string& videoName, bool Excuet
                 },
                 0.2f);
         }
-        allPlayersCallBack.erase(vp);
-        allPlayersCloseCallBack.erase(vp);
         (*vp)->Pause();
         if (TexturePtr tex = (*vp)->targetTexture()) {
             Weak<GameObject> obj(vp->gameObject());
@@ -330,6 +345,8 @@ void UINodeManager::StopVideoOnTexture(const std::string& videoName, bool Excuet
                 0.1f);
         }
     }
+    allPlayersCallBack.erase(name);
+    allPlayersCloseCallBack.erase(name);
     allPlayers.erase(found);
     onPlayerProcess.erase(name);
 }
