@@ -1,17 +1,61 @@
 #pragma once
 // The base of the scrolling play screens (chord chart, chord practice, strum
-// trainer). It adds the background switch and the end of a level; the
-// combo display, level end and restart build on it.
+// trainer): the level's requirements from the screen's record, the combo
+// counter and the combo-fire background, the passes per chord, the end of a
+// level (shares, fail text, stars, then the result window or, after the last
+// lesson of the last level, the game-finish screen) and the restart through
+// the loading screen. Main thread only.
+#include <cstdint>
+#include <string>
+
 #include "play/base/ModuleGameUk.h"
+#include "shell/modules/UIData.h"
 
 namespace zimbrel {
 
 class ModuleGameFallBaseUk : public ModuleGameUk {
 public:
-    // Switches the background to its fire state (or back).
-    virtual void SetBackGround(bool fire) = 0;
-    // The clock has passed the last beat.
-    virtual void OnGameEnd() = 0;
+    // --- virtual operations (after CounterDown) ---
+    // Switches "Bg" and "BgB" to their fire colours (0.2 s) or back to white.
+    virtual void SetBackGround(bool fire);
+    // Ends the level: the shares, the fail text and the stars, then the
+    // game-finish screen or the result window.
+    virtual void OnGameEnd();
+
+    // --- answers of the bases ---
+    bool isUk() const override { return true; }
+    std::string GetGtpName() override;
+    std::string GetSdataName() override;
+    // Counts a pass on a beat where a chord starts.
+    void OnValidPass(int32_t index) override;
+
+    // --- fields ---
+    // The record the screen was opened with; the restart opens it again.
+    UIDataPtr restartUIData;
+    std::string keyChord;
+    int32_t keyChordPercent = 0;
+    int32_t passReqPercent = 0;
+    int32_t passCount = 0;
+    bool formLib = false;
+    bool isComboFire = false;
+
+    // Shows the combo counter for `count` passes in a row (0 hides it) and
+    // plays the combo sounds.
+    void RefresCombo(int32_t count);
+    // Restarts the level through the loading screen (the result window's
+    // play-again and the pause window's restart).
+    void OnGameRestart();
+
+    // The shares of a run, in whole percent (cut toward zero): the key chord's
+    // passed starts of its starts, clamped to 0..100, and the confirmed passes
+    // of the judged beats. Either is 0 where there is nothing to divide by.
+    int32_t KeyChordShare() const;
+    int32_t PassShare() const;
+
+    // Localisation keys of the fail texts.
+    static constexpr const char* kFailBothKey = "key207";
+    static constexpr const char* kFailKeyChordKey = "key205";
+    static constexpr const char* kFailPassKey = "key206";
 };
 
 }  // namespace zimbrel

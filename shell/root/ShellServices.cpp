@@ -5,6 +5,8 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/windows/ModuleGameEndUk.h"
+#include "play/windows/ModuleGamePauseUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
@@ -18,10 +20,12 @@ namespace zimbrel {
 void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
-    static bool loadingRegistered = false;
-    if (!loadingRegistered) {
+    static bool screensRegistered = false;
+    if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();
-        loadingRegistered = true;
+        ModuleGameEndUk::RegisterTemplate();
+        ModuleGamePauseUk::RegisterTemplate();
+        screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {
         auto file = ResourceLoader::FindPackageFile("UI/" + name, {".json"});

@@ -29,4 +29,21 @@ void JQZimbrelServer::WeixinGetTokenWeb(const std::string& url, std::function<vo
 
 void JQZimbrelServer::UserSysnData() { Log::Error(std::string("[error] progress sync: ") + kNoClient); }
 
+void JQZimbrelServer::PlayVideo(const std::string& videoname, bool, float, std::function<void()>,
+                                std::function<void()>) {
+    Log::Error("[error] PlayVideo " + videoname + ": " + kNoClient + "; the video is not shown");
+}
+
+void JQZimbrelServer::AnalyzSongInfo(const std::string& musicid, const std::string&) {
+    Log::Error("[error] AnalyzSongInfo " + musicid + ": " + kNoClient + "; the report is not sent");
+}
+
+void JQZimbrelServer::AnalyzLevelPass(const std::string& levelid) {
+    Log::Error("[error] AnalyzLevelPass " + levelid + ": " + kNoClient + "; the report is not sent");
+}
+
+void JQZimbrelServer::AnalyzLevelFreqInfo(const std::string& levelid, const std::string&) {
+    Log::Error("[error] AnalyzLevelFreqInfo " + levelid + ": " + kNoClient + "; the report is not sent");
+}
+
 }  // namespace zimbrel

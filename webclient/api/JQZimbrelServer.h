@@ -40,6 +40,15 @@ public:
     void WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
     // Progress sync of the user record.
     void UserSysnData();
+
+    // The lesson video (downloaded first when it is not stored) and the usage
+    // reports the play modes send. Until the request layer exists each call
+    // logs that and calls nothing back: no video plays, no report leaves.
+    void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()> onFinish,
+                   std::function<void()> onclose);
+    void AnalyzSongInfo(const std::string& musicid, const std::string& time);
+    void AnalyzLevelPass(const std::string& levelid);
+    void AnalyzLevelFreqInfo(const std::string& levelid, const std::string& data);
 };
 
 }  // namespace zimbrel

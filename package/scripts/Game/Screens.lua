@@ -13,6 +13,58 @@ Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 3
 -- unload(screen, destroy) -> bool, transitioned(screen) } set by the screens.
 Screens.handlers = {}
 
+local function setText(screen, name, text)
+    local l = screen:GetUILabel(name)
+    if l then l.text = text end
+end
+
+local function onClick(screen, name, fn)
+    local b = screen:GetUIButton(name)
+    if b then b:SetOnClick(fn) end
+end
+
+local function modules()
+    return Managers and Managers.modulemanager
+end
+
+local function goBack()
+    local mm = modules()
+    if mm then mm:GoBack() end
+end
+
+local function openMain()
+    local mm = modules()
+    if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
+end
+
+-- tune: the tuner a paused play screen detours to; Back returns.
+Screens.handlers[8] = {
+    load = function(screen, data)
+        onClick(screen, "btnBack", goBack)
+    end,
+}
+
+-- gameTypeSelect: the level-type selection of one level. The result and
+-- pause windows pass the level's course data ("levelData", may be absent)
+-- and whether the level was just unlocked ("UnlockNewLevel").
+Screens.handlers[10] = {
+    load = function(screen, data)
+        local level = data and data:GetData("levelData")
+        setText(screen, "lbLevelName", (level and level.name) or "")
+        local unlocked = data and data:GetData("UnlockNewLevel") == true
+        local node = screen:GetUINode("unlockNew")
+        if node then node.gameObject:SetActive(unlocked) end
+        onClick(screen, "btnBack", openMain)
+    end,
+}
+
+-- gameFinish: shown after the last lesson of the last level.
+Screens.handlers[34] = {
+    load = function(screen, data)
+        onClick(screen, "btnHome", openMain)
+    end,
+}
+
 -- Template names from the configuration; ids it does not name yet are
 -- left out (their screens cannot be made without a template).
 function Screens.Types()

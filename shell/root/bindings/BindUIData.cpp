@@ -1,6 +1,7 @@
 #include <any>
 
 #include "platform/script/LuaBind.h"
+#include "shell/content/CourseData.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
 #include "shell/root/bindings/ScriptBindings.h"
@@ -10,7 +11,8 @@ namespace {
 
 // Entries set by scripts: booleans, integers (int32_t), other numbers
 // (float), texts (std::string) and script functions (an action without
-// arguments). GetData gives back those kinds and nil for any other.
+// arguments). GetData gives back those kinds, the course data of a level
+// that native screens pass ("levelData"), and nil for any other.
 int AddData(lua_State* L) {
     return lua::Guard(L, "UIData:AddData", [](lua_State* S, void*) -> int {
         UIData* d = lua::Arg<UIData*>(S, 1, "UIData:AddData");
@@ -45,6 +47,7 @@ int GetData(lua_State* L) {
         else if (auto* dd = std::any_cast<double>(&v)) lua::Push(S, *dd);
         else if (auto* s = std::any_cast<std::string>(&v)) lua::Push(S, *s);
         else if (auto* fn = std::any_cast<std::function<void()>>(&v)) lua::Push(S, *fn);
+        else if (auto* level = std::any_cast<Ref<ukCourseData>>(&v)) lua::Push(S, *level);
         else lua_pushnil(S);
         return 1;
     }, nullptr);

@@ -1,12 +1,14 @@
 #pragma once
-// The one recording stand-in for the analyser facade and the fretboard link
-// (PlayDevices): every call becomes one line. Bind it with
-// PlayDevices::Bind(&devices, &devices) and unbind with nulls.
+// Recording stand-ins for what the play screens call outside themselves:
+// the analyser facade and the fretboard link (RecordingDevices) and the web
+// client (RecordingServer). Every call becomes one line of text.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "play/music/PlayDevices.h"
+#include "play/base/PlayServer.h"
 
 namespace zimbrel::test {
 
@@ -61,6 +63,23 @@ public:
     }
     void SendCustomData(int32_t flag) override { calls.push_back("custom " + std::to_string(flag)); }
     void ShowContentInfo(bool uk) override { calls.push_back("content " + std::to_string(int(uk))); }
+};
+
+// Writes every call as one line ("video advanced.mp4 0 45", "pass lesson3").
+class RecordingServer : public IPlayServer {
+public:
+    std::vector<std::string> calls;
+    void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()>,
+                   std::function<void()>) override {
+        calls.push_back("video " + videoname + " " + std::to_string(int(directPlay)) + " " + Num(loading));
+    }
+    void AnalyzSongInfo(const std::string& musicid, const std::string& time) override {
+        calls.push_back("song " + musicid + " " + time);
+    }
+    void AnalyzLevelPass(const std::string& levelid) override { calls.push_back("pass " + levelid); }
+    void AnalyzLevelFreqInfo(const std::string& levelid, const std::string& data) override {
+        calls.push_back("freq " + levelid + " " + data);
+    }
 };
 
 }  // namespace zimbrel::test

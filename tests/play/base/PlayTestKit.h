@@ -1,8 +1,7 @@
 #pragma once
-// Helpers for the play-base tests: chart builders and a concrete play mode;
-// the recording stand-in for the analyser and the fretboard is the shared
-// fake (tests/fakes/play/RecordingDevices.h).
-#include <cstdio>
+// Helpers for the play-base tests: chart builders and a concrete play mode
+// (the recording stand-in for the analyser and the fretboard lives with the
+// fakes).
 #include <string>
 #include <vector>
 

@@ -2,11 +2,14 @@
 
 #include <fstream>
 
+#include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/script/LuaBind.h"
+#include "platform/ui/UITemplate.h"
+#include "shell/content/CourseData.h"
 #include "platform/zip/Zip.h"
 #include "shell/config/Config.h"
 #include "shell/modules/UIBase.h"
@@ -500,6 +503,67 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
         local t = {}; t.self = t
         assert(not pcall(Json.Encode, t))
     )lua"));
+}
+
+}  // namespace
+}  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+// The level-type selection reads what the result and pause windows pass.
+TEST_F(HandOffTest, PackageLevelTypeSelectionShowsTheLevelPassedByTheWindows) {
+    Settings::Clear(LuaConst::passwordSetting);
+    std::filesystem::copy_file(LuaManager::BuiltArchivePath(), LuaConst::archivePath());
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+    RegisterScriptBindings();
+    RegisterScreenTemplates();
+    std::map<std::string, std::shared_ptr<UITemplate>> templates;
+    UIData::templateLoader = [&](const std::string& name) -> GameObject* {
+        auto& t = templates[name];
+        if (!t) {
+            auto text = ReadFile(Paths::Package() / "UI" / (name + ".json"), size_t(1) << 20);
+            if (text) t = UITemplate::Parse(*text, name);
+        }
+        return t ? t->root() : nullptr;
+    };
+    ASSERT_TRUE(Start().started());
+    EXPECT_EQ(UIDataLua::LuaModuleTypes.at(34), "UI_GameFinish");
+    struct Case {
+        bool withLevel;
+        bool unlocked;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(std::to_string(c.withLevel) + std::to_string(c.unlocked));
+        LogCapture log;
+        UIDataPtr record = UIDataFactory::GetUIData(10);
+        ASSERT_NE(std::dynamic_pointer_cast<UIDataLua>(record), nullptr);
+        if (c.withLevel) {
+            auto level = std::make_shared<ukCourseData>();
+            level->name = "First steps";
+            record->AddData("levelData", level);
+            record->AddData("UnlockNewLevel", c.unlocked);
+        }
+        UIBase* screen = record->CreateInstance();
+        ASSERT_NE(screen, nullptr);
+        screen->LoadModule(record);
+        EXPECT_EQ(screen->GetUILabel("lbLevelName")->text(), c.withLevel ? "First steps" : "");
+        EXPECT_EQ(screen->GetUINode("unlockNew")->gameObject()->activeSelf(), c.unlocked);
+        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnBack")->onClick));
+        for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+        GameObject::Destroy(screen->gameObject());
+    }
+    for (int id : {8, 34}) {
+        UIDataPtr record = UIDataFactory::GetUIData(id);
+        UIBase* screen = record->CreateInstance();
+        ASSERT_NE(screen, nullptr) << id;
+        screen->LoadModule(record);
+        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton(id == 8 ? "btnBack" : "btnHome")->onClick)) << id;
+    }
+    UIData::templateLoader = nullptr;
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
 }
 
 }  // namespace
