@@ -53,7 +53,7 @@ PlayWorld::PlayWorld() {
         prompt.templates["UI_GameFall"] = UITemplate::Parse(*text, "UI_GameFall");
 
     UIDataLua::LuaModuleTypes = {{4, "UI_Main"}, {8, "UI_Tune"}, {10, "UI_GameTypeSelect"}, {34, "UI_GameFinish"}};
-    UIDataLua::LuaModuleInit = [this](UIDataLua*, UIBase* screen) {
+    UIDataLua::LuaModuleInit = [this](std::shared_ptr<UIDataLua>, UIBase* screen) {
         auto* lua = dynamic_cast<UIBaseModuleLua*>(screen);
         if (!lua) return;
         lua->OnLoadModule = [this, lua](UIDataPtr data) {
