@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
@@ -14,12 +15,15 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/ui/WidgetTemplates.h"
 
 namespace zimbrel {
 
 void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
+    RegisterWidgetTemplates();
+    RegisterPlayWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();

@@ -53,6 +53,8 @@ void BindUIDataFactory(lua_State* L);
 void BindModuleManager(lua_State* L);
 void BindResources(lua_State* L);
 void BindPromptManager(lua_State* L);
+void BindComCoverFlow(lua_State* L);
+void BindUIEndlessList(lua_State* L);
 // Web service client
 void BindJQZimbrelServer(lua_State* L);
 void BindJQZimbrelShareSDK(lua_State* L);
