@@ -3,6 +3,7 @@
 #include "device/bindings/DeviceBindings.h"
 #include "platform/script/ScriptBinders.h"
 #include "play/bindings/PlayBindings.h"
+#include "webclient/bindings/WebClientBindings.h"
 
 namespace zimbrel {
 
@@ -47,8 +48,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("PromptManager", BindPromptManager);
     RegisterDeviceBindings();
     RegisterPlayBindings();
-    ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
-    ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
+    RegisterWebClientBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
     ScriptBinders::Add("Json", BindJson);

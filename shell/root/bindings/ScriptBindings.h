@@ -55,9 +55,6 @@ void BindResources(lua_State* L);
 void BindPromptManager(lua_State* L);
 void BindComCoverFlow(lua_State* L);
 void BindUIEndlessList(lua_State* L);
-// Web service client
-void BindJQZimbrelServer(lua_State* L);
-void BindJQZimbrelShareSDK(lua_State* L);
 // Platform services
 void BindMath(lua_State* L);
 void BindDebug(lua_State* L);
