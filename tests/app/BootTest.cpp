@@ -139,6 +139,7 @@ TEST_F(BootTest, TheBootScenesMaskBlocksTapsDuringAFadeAndATimedBlock) {
     Engine::Get().Pump(1.2);  // the scripts step the node manager every frame
     UIPointer::Tap({0, 0});
     EXPECT_EQ(clicks, 3);
+}
 
 // A data folder damaged in one place: every row reaches the sign-in
 // screen, logs what it repaired, and the next start is clean.

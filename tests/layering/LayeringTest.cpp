@@ -1,6 +1,8 @@
 // Dependencies point downward only: screens -> play -> device, webclient ->
 // shell -> platform. shell/root/ is the one composition root and may include
-// every subsystem; the rest of shell/ includes only shell/ and platform/;
+// every subsystem (the boot scene in shell/boot/, which makes and attaches the
+// root, stands with it); the rest of shell/ includes only shell/, platform/
+// and the root object's own declaration;
 // platform/ knows nothing of the system; native/validmanager/ nothing of the
 // app. The check reads every quoted include of the source folders, so a file
 // that reaches up fails here before it builds a cycle.
@@ -39,7 +41,7 @@ bool Starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0
 std::optional<Layer> LayerOf(const std::string& path) {
     if (Starts(path, "platform/")) return Layer::Platform;
     if (Starts(path, "native/")) return Layer::Native;
-    if (Starts(path, "shell/root/")) return Layer::Root;
+    if (Starts(path, "shell/root/") || Starts(path, "shell/boot/")) return Layer::Root;
     if (Starts(path, "shell/")) return Layer::Shell;
     if (Starts(path, "device/")) return Layer::Device;
     if (Starts(path, "webclient/")) return Layer::WebClient;
@@ -146,6 +148,8 @@ TEST(Layering, RulesRefuseUpwardIncludes) {
         {"shell/ui/UINodeManagerVideo.cpp", "webclient/api/JQZimbrelServer.h", false},
         {"shell/modules/ModuleManager.cpp", "shell/root/LuaManager.h", false},
         {"shell/modules/ModuleManager.cpp", "shell/root/Zimbrel.h", true},
+        {"shell/boot/AppScenes.cpp", "shell/root/LuaManager.h", true},
+        {"shell/ui/UINodeManager.cpp", "shell/root/LuaZipUtil.h", false},
         {"shell/modules/ModuleManager.cpp", "platform/tween/Tween.h", true},
         {"platform/ui/Controls.cpp", "shell/core/Tool.h", false},
         {"platform/script/LuaBind.cpp", "shell/root/Zimbrel.h", false},
