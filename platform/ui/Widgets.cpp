@@ -173,7 +173,7 @@ void UILabel::SetText(std::string t) {
     Fit();
 }
 
-Vec2 UILabel::PrintedSizeAt(int size) const {
+Vec2 UILabel::printedSize() const {
     std::string plain = supportEncoding ? StripSymbols(text_) : text_;
     FontMeasurer& m = FontMetrics::Current();
     float w = 0;
@@ -182,81 +182,13 @@ Vec2 UILabel::PrintedSizeAt(int size) const {
     while (true) {
         size_t nl = plain.find('\n', start);
         std::string_view line(plain.data() + start, (nl == std::string::npos ? plain.size() : nl) - start);
-        w = std::max(w, m.LineWidth(line, size));
+        w = std::max(w, m.LineWidth(line, fontSize));
         ++lines;
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    float h = plain.empty() ? 0 : float(lines) * m.LineHeight(size) + float(lines - 1) * spacingY;
+    float h = plain.empty() ? 0 : float(lines) * m.LineHeight(fontSize) + float(lines - 1) * spacingY;
     return {w, h};
-}
-
-int UILabel::finalFontSize() const {
-    if (overflowMethod != UILabelOverflow::ShrinkContent || fontSize <= 1) return fontSize;
-    auto fits = [this](int size) {
-        Vec2 p = PrintedSizeAt(size);
-        return p.x <= float(width) + 0.01f && p.y <= float(height) + 0.01f;
-    };
-    if (fits(fontSize)) return fontSize;
-    // The largest size that fits (printed size grows with the size).
-    int lo = 1, hi = fontSize;
-    while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid - 1;
-    }
-    return lo;
-}
-
-namespace {
-// Length of the UTF-8 character starting at s[i] (1 for a stray byte).
-size_t CharLength(std::string_view s, size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    return std::min(n, s.size() - i);
-}
-}  // namespace
-
-std::string UILabel::processedText() const {
-    if (overflowMethod != UILabelOverflow::ClampContent) return text_;
-    FontMeasurer& m = FontMetrics::Current();
-    const float lineHeight = m.LineHeight(fontSize);
-    std::string out;
-    float usedHeight = 0;
-    size_t start = 0;
-    for (int index = 0;; ++index) {
-        size_t nl = text_.find('\n', start);
-        std::string_view line(text_.data() + start, (nl == std::string::npos ? text_.size() : nl) - start);
-        float lineTop = usedHeight + (index > 0 ? spacingY : 0);
-        if (lineTop + lineHeight > float(height) + 0.01f) break;
-        usedHeight = lineTop + lineHeight;
-        // Whole characters while the plain width fits; colour codes cost nothing.
-        std::string kept;
-        for (size_t i = 0; i < line.size();) {
-            size_t n = CharLength(line, i);
-            if (supportEncoding && line[i] == '[') {
-                std::string_view rest = line.substr(i);
-                size_t code = rest.substr(0, 3) == "[-]" ? 3 : 0;
-                if (!code && rest.size() >= 8 && rest[7] == ']' && StripSymbols(rest.substr(0, 8)).empty()) code = 8;
-                if (code) {
-                    kept.append(rest.substr(0, code));
-                    i += code;
-                    continue;
-                }
-            }
-            std::string next = kept;
-            next.append(line.substr(i, n));
-            std::string plain = supportEncoding ? StripSymbols(next) : next;
-            if (m.LineWidth(plain, fontSize) > float(width) + 0.01f) break;
-            kept = std::move(next);
-            i += n;
-        }
-        if (index > 0) out.push_back('\n');
-        out += kept;
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return out;
 }
 
 void UILabel::Fit() {

@@ -110,16 +110,8 @@ public:
 
     const std::string& text() const { return text_; }
     void SetText(std::string t);
-    // Printed size: widest line and the lines' total height, at fontSize.
-    Vec2 printedSize() const { return PrintedSizeAt(fontSize); }
-    Vec2 PrintedSizeAt(int size) const;
-    // The size the text is drawn at: fontSize, except that ShrinkContent
-    // lowers it until the text fits the label's box (at least 1).
-    int finalFontSize() const;
-    // The text as drawn: ClampContent drops the lines below the box and cuts
-    // each line at the box's width (whole characters, colour codes kept);
-    // every other mode draws the whole text.
-    std::string processedText() const;
+    // Printed size: widest line and the lines' total height.
+    Vec2 printedSize() const;
     // The text without colour codes.
     std::string StripEncoding() const { return StripSymbols(text_); }
     static std::string StripSymbols(std::string_view text);

@@ -57,8 +57,6 @@ void BindWidgets(lua_State* L) {
         .Property("supportEncoding", &UILabel::supportEncoding)
         .Property("spacingY", &UILabel::spacingY)
         .ReadOnly<std::shared_ptr<Vec2>>("printedSize", Fn([](UILabel* l) { return Copy(l->printedSize()); }))
-        .ReadOnly<int>("finalFontSize", Fn([](UILabel* l) { return l->finalFontSize(); }))
-        .ReadOnly<std::string>("processedText", Fn([](UILabel* l) { return l->processedText(); }))
         .Method("StripEncoding", &UILabel::StripEncoding)
         .Method("MakePixelPerfect", &UILabel::MakePixelPerfect);
 

@@ -39,33 +39,6 @@ TEST_F(UiTest, PanelAlphaMultipliesThroughNestedPanelsIntoWidgets) {
     EXPECT_FLOAT_EQ(direct->AddComponent<UILabel>()->finalAlpha(), 0.5f);
 }
 
-// With the fixed measurer a character is half the font size wide and a
-// line one font size high.
-TEST_F(UiTest, ShrinkAndClampKeepTheBoxAndFitTheText) {
-    auto go = GameObject::Create("l");
-    auto* l = go->AddComponent<UILabel>();
-    l->overflowMethod = UILabelOverflow::ShrinkContent;
-    l->width = 100;
-    l->height = 40;
-    l->fontSize = 20;
-    l->SetText("abcdefghij");  // 100 wide at 20: fits
-    EXPECT_EQ(l->finalFontSize(), 20);
-    l->SetText("abcdefghijklmnopqrst");  // 200 wide at 20
-    EXPECT_EQ(l->width, 100);            // the box stays
-    EXPECT_EQ(l->finalFontSize(), 10);
-    l->SetText("ab\ncd\nef\ngh");  // four lines: 80 high at 20
-    EXPECT_EQ(l->finalFontSize(), 10);
-    EXPECT_EQ(l->processedText(), l->text());
-
-    l->overflowMethod = UILabelOverflow::ClampContent;
-    EXPECT_EQ(l->finalFontSize(), 20);
-    EXPECT_EQ(l->processedText(), "ab\ncd");  // two lines fit the 40 high box
-    l->SetText("[ff0000]abcdefghijkl[-]\nxy");
-    EXPECT_EQ(l->processedText(), "[ff0000]abcdefghij\nxy");  // cut at 100 wide, codes cost nothing
-    l->SetText("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");  // eleven e-acute
-    EXPECT_EQ(l->processedText().size(), 20u);  // ten whole characters
-}
-
 TEST_F(UiTest, LabelMeasuresWithoutColourCodesAndKeepsThemInText) {
     auto go = GameObject::Create("lb");
     auto* l = go->AddComponent<UILabel>();
