@@ -115,9 +115,9 @@ void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFr
         ptrValidCallBack = &JQZimbrelAudio::OnNativeVerdict;
     }
     VM_CALL(0, addValidateHandler, ptrValidCallBack, &processorTag);
-    char text[64];
-    std::snprintf(text, sizeof text, "Add Handler :%p", reinterpret_cast<void*>(ptrValidCallBack));
-    Log::Info(text);
+    // The registration is logged by its tag, not by the callback's address:
+    // an address in a log line helps an attacker past address randomisation.
+    Log::Info("Add Handler :tag " + std::to_string(processorTag));
 }
 
 void JQZimbrelAudio::PStopValidateManager() {
@@ -189,6 +189,8 @@ void JQZimbrelAudio::PPreloadEffect(const std::string& filename) {
 void JQZimbrelAudio::PPlayEffect(const std::string& filename) {
     VM_CALL(0, playEffect, filename.c_str(), 0, 1.0f, 0.0f, 1.0f);
 }
+
+void JQZimbrelAudio::PSetEffectRootPath(const std::string& paths) { VM_CALL(0, setEffectRootPath, paths.c_str()); }
 
 void JQZimbrelAudio::PSetEffectVolume() {
     float v = 1.0f;
