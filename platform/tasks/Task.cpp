@@ -100,11 +100,14 @@ bool OwnerGone(const RunningTask& t) {
 }
 
 // Resumes one task's leaf; returns true when the whole task has ended.
+// The step may start tasks, which can move the task list: only the handle,
+// taken before the step, is used after it.
 bool Advance(RunningTask& t) {
-    auto leaf = Leaf(t.root);
+    Task::Handle root = t.root;
+    auto leaf = Leaf(root);
     leaf.resume();
-    Prune(t.root);
-    for (auto h = t.root; h; h = h.promise().child) {
+    Prune(root);
+    for (auto h = root; h; h = h.promise().child) {
         if (h.promise().error) {
             try {
                 std::rethrow_exception(h.promise().error);
@@ -116,7 +119,7 @@ bool Advance(RunningTask& t) {
             return true;
         }
     }
-    return t.root.done();
+    return root.done();
 }
 
 }  // namespace

@@ -12,10 +12,17 @@
 #include "shell/config/UserDataUk.h"
 #include "shell/core/JsonData.h"
 #include "shell/core/ZTimer.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/root/Zimbrel.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/ProtectedStore.h"
+#include "platform/ui/Localization.h"
+#include "webclient/api/EShareLoginType.h"
 
 namespace zimbrel {
 namespace {
-const char* kNoClient = "the account requests are not available in this build";
+const char* kNoClient = "the WeChat requests are not available in this build";
 const char* kAppVersion = "2.1.0";
 // Seconds from 0001-01-01 to 1970-01-01.
 constexpr int64_t kEpochSeconds = 62135596800LL;
@@ -23,6 +30,82 @@ constexpr int64_t kEpochSeconds = 62135596800LL;
 // An address with a base: empty when the base is, so the request fails at
 // once as a transfer error instead of going to a relative address.
 std::string Address(const std::string& base, const std::string& path) { return base.empty() ? "" : base + path; }
+
+// A one-button message box without an action, over the root's prompt window.
+void ShowPrompt(const std::string& title, const std::string& text) {
+    Zimbrel* root = Zimbrel::GETINSTANCE;
+    if (root && root->promptmanager) {
+        root->promptmanager->ShowPrompt(EAlterType::oneButton, title, text, nullptr, nullptr);
+        return;
+    }
+    // The text may quote the server's reply: only the title is logged.
+    Log::Warning("prompt \"" + title + "\" not shown: no prompt window");
+}
+
+// The reply's "message"; empty when the body is not a JSON object.
+std::string Message(const JQZimbrelServer::Reply& r) {
+    if (!r.envelope) return {};
+    return JsonData::GetJsonData<JsonData::Text>(*r.envelope, "message").value_or("");
+}
+
+// The text of a profile value: a text as it is, a number as its decimal
+// text, a flag as "true" or "false", nothing or null as empty text, a map or
+// list as its JSON.
+std::string ProfileText(const json::Value* v) {
+    if (!v || v->isNull()) return {};
+    switch (v->kind()) {
+        case json::Kind::String: return v->asString();
+        case json::Kind::Int: return std::to_string(v->asInt());
+        case json::Kind::Bool: return v->asBool() ? "true" : "false";
+        case json::Kind::Float: {
+            std::string out;
+            json::WriteFloat(out, v->asFloat());
+            return out;
+        }
+        default: return json::Write(*v);
+    }
+}
+
+// The three profile keys a social sign-in reads, by platform name.
+struct ProfileKeys {
+    const char* user;
+    const char* avatar;
+    const char* name;
+    bool weiboAvatar;
+};
+ProfileKeys KeysFor(const std::string& platform) {
+    if (platform == "SinaWeibo") return {"id", "uid", "name", true};
+    if (platform == "Twitter" || platform == "Facebook") return {"uid", "iconurl", "name", false};
+    return {"unionid", "headimgurl", "nickname", false};
+}
+
+// Writes a secret to the protected store; a failure names the key only.
+void StoreSecret(const char* key, const std::string& value) {
+    if (!ProtectedStore::Set(key, value)) Log::Error(std::string("[error] the protected store did not keep \"") + key + "\"");
+}
+
+// "levelScores" of a sign-in reply as star rows: a list whose elements are
+// null (skipped later) or lists of integers. False for any other text.
+bool DecodeLevelScores(const std::string& text, std::vector<std::optional<std::vector<int32_t>>>& rows) {
+    json::Value v = json::Decode(text);
+    const json::Array* list = v.array();
+    if (!list) return false;
+    for (const json::Value& e : *list) {
+        if (e.isNull()) {
+            rows.emplace_back();
+            continue;
+        }
+        const json::Array* row = e.array();
+        if (!row) return false;
+        std::vector<int32_t> stars;
+        for (const json::Value& n : *row) {
+            if (!n.isInt()) return false;
+            stars.push_back(n.asInt());
+        }
+        rows.emplace_back(std::move(stars));
+    }
+    return true;
+}
 }  // namespace
 
 void JQZimbrelServer::LoadSettings() {
@@ -159,13 +242,260 @@ void JQZimbrelServer::ReportSongTime() {
                    PlayedSeconds(UserDataUk::lastRecordTime, Engine::Get().realtimeSinceStartup()));
 }
 
-void JQZimbrelServer::LoginToken(const std::string&) {
-    Log::Error(std::string("[error] LoginToken: ") + kNoClient + "; not signed in");
+// ---- account sign-in and sign-in state -------------------------------------
+
+std::string JQZimbrelServer::WeiboAvatar(const std::string& value) {
+    // The value is outside input: it stays one path segment of the address.
+    std::string path = "/{0}/180/0/1";
+    return Settings::String("weibo.image_host") + path.replace(path.find("{0}"), 3, Url::Encode(value));
 }
 
-void JQZimbrelServer::Login(const json::ObjectPtr&, const std::string& platform, int) {
+void JQZimbrelServer::Login(const json::ObjectPtr& data, const std::string& platform, int sex) {
     if (islogin) return;
-    Log::Error("[error] Login (" + platform + "): " + kNoClient + "; not signed in");
+    if (!data) {
+        Log::Error("[error] Login " + platform + ": no profile; nothing sent");
+        return;
+    }
+    ProfileKeys keys = KeysFor(platform);
+    HttpFields form;
+    form.emplace_back("plattype", platform);
+    form.emplace_back("username", platform + ProfileText(data->find(keys.user)));
+    if (const json::Value* avatar = data->find(keys.avatar)) {
+        std::string text = ProfileText(avatar);
+        form.emplace_back("headimg", keys.weiboAvatar ? WeiboAvatar(text) : text);
+    }
+    form.emplace_back("nickname", ProfileText(data->find(keys.name)));
+    form.emplace_back("sex", std::to_string(sex));
+    Login("/login/thirdpartylogin", std::move(form), data, platform, sex);
+}
+
+TaskId JQZimbrelServer::Login(const std::string& path, HttpFields form, json::ObjectPtr data, std::string platform,
+                              int sex) {
+    Request q;
+    q.path = path;
+    q.kind = RequestKind::Direct;
+    q.fields = std::move(form);
+    // The profile as it was when the request was built.
+    std::string profile = json::Write(json::Value(std::move(data)));
+    q.reply = [this, profile = std::move(profile), platform = std::move(platform), sex](const Reply& r) {
+        if (!r.error.empty()) {
+            Log::Error("[error] Login " + platform + ": " + r.error);
+            return;
+        }
+        if (!r.success) {
+            ShowPrompt(Localization::Get("key97"), Message(r));
+            return;
+        }
+        FillSignIn(r, SignIn::Social, "", profile, platform, sex);
+    };
+    return Send(std::move(q));
+}
+
+void JQZimbrelServer::LoginAccount(const std::string& account, const std::string& password) {
+    AccountLogin("/login/login", account, password, "", false, "");
+}
+
+void JQZimbrelServer::RegisterAccount(const std::string& account, const std::string& password,
+                                      const std::string& validCode) {
+    AccountLogin("/login/register", account, password, "", false, validCode);
+}
+
+void JQZimbrelServer::LoginToken(const std::string& token) { AccountLogin("/login/loginbytoken", "", "", token, true, ""); }
+
+TaskId JQZimbrelServer::AccountLogin(const std::string& path, const std::string& account, const std::string& password,
+                                     const std::string& token, bool byToken, const std::string& code) {
+    Request q;
+    q.path = path;
+    q.kind = RequestKind::Direct;
+    auto lang = header.find("lang");
+    q.fields.emplace_back("lang", lang == header.end() ? "" : lang->second);
+    if (byToken) {
+        q.fields.emplace_back("token", token);
+    } else if (path.find("register") != std::string::npos) {
+        q.fields.emplace_back(Zimbrel::ISFOREIGN ? "email" : "mobile", account);
+        q.fields.emplace_back(Zimbrel::ISFOREIGN ? "nickname" : "code", code);
+        q.fields.emplace_back("password", password);
+    } else {
+        q.fields.emplace_back("username", account);
+        q.fields.emplace_back("password", password);
+    }
+    q.reply = [this, account, kind = byToken ? SignIn::Token : SignIn::Account](const Reply& r) {
+        if (!r.error.empty() || !r.success) {
+            ShowPrompt(Localization::Get("key104"),
+                       Localization::Get("key105") + ":" + (r.error.empty() ? Message(r) : r.error));
+            return;
+        }
+        FillSignIn(r, kind, account, "", "", 0);
+    };
+    return Send(std::move(q));
+}
+
+void JQZimbrelServer::ChangePassword(const std::string& account, const std::string& password,
+                                     const std::string& validCode) {
+    AccoutResetPassWord(account, password, validCode);
+}
+
+TaskId JQZimbrelServer::AccoutResetPassWord(const std::string& account, const std::string& password,
+                                            const std::string& code) {
+    Request q;
+    q.path = "/login/resetpwd";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"mobile", account}, {"password", password}, {"code", code}};
+    q.reply = [this, account](const Reply& r) {
+        std::string title = Localization::Get("key103");
+        // A transfer error is joined with a comma, a refusal with a colon.
+        if (!r.error.empty()) return ShowPrompt(title, title + "," + r.error);
+        if (!r.success) return ShowPrompt(title, title + ":" + Message(r));
+        FillSignIn(r, SignIn::Reset, account, "", "", 0);
+    };
+    return Send(std::move(q));
+}
+
+void JQZimbrelServer::ForeignChangePassword(const std::string& account) { ForeignAccoutResetPassWord(account); }
+
+TaskId JQZimbrelServer::ForeignAccoutResetPassWord(const std::string& account) {
+    Request q;
+    q.path = "/login/findpwd";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"email", account}};
+    q.reply = [](const Reply& r) {
+        std::string title = Localization::Get("key103");
+        if (!r.error.empty()) return ShowPrompt(title, title + "," + r.error);
+        if (!r.success) return ShowPrompt(title, title + ":" + Message(r));
+        ShowPrompt("", Message(r));
+    };
+    return Send(std::move(q));
+}
+
+void JQZimbrelServer::FillSignIn(const Reply& r, SignIn kind, const std::string& account, const std::string& profile,
+                                 const std::string& platform, int sex) {
+    const json::Object* env = r.envelope.get();
+    auto text = [env](const JsonData::Keys& keys) { return JsonData::GetJsonData<JsonData::Text>(env, keys).value_or(""); };
+    bool account_ = kind != SignIn::Social;
+    // 1. The state and the token.
+    islogin = true;
+    userToken = text({"userObj", "token"});
+    // 2. to 4. The user fields.
+    UserDataUk::username = text({"userObj", "userInfo", "nickname"});
+    if (kind == SignIn::Account || kind == SignIn::Token)
+        UserDataUk::isVelmor = JsonData::GetJsonData<int32_t>(env, {"userObj", "userInfo", "sourceplattype"}) == 6;
+    UserDataUk::userID = text({"userObj", "userid"});
+    // 5. The platform and the stored sign-in keys.
+    if (!account_) {
+        UserDataUk::usersex = sex;
+        UserDataUk::userIcon = text({"userObj", "userInfo", "headimg"});
+        if (platform == "Facebook") StoreSecret("FACEBOOK", profile);
+        else if (platform == "SinaWeibo") StoreSecret("SINAWEIBO", profile);
+        EShareLoginType stored = EShareLoginType::eGuest;
+        if (platform == "SinaWeibo") {
+            UserDataUk::userplatform = 1;
+            stored = EShareLoginType::eWeibo;
+        } else if (platform == "Weixin") {
+            UserDataUk::userplatform = 22;
+            stored = EShareLoginType::eWeixin;
+        } else if (platform == "Twitter") {
+            stored = EShareLoginType::eTwitter;
+        } else if (platform == "Facebook") {
+            stored = EShareLoginType::eFacebook;
+        }
+        // Any other name (an empty one too) keeps the earlier platform.
+        if (stored != EShareLoginType::eGuest) PlayerPrefs::SetInt("LOGINPLATFORM", int32_t(stored));
+    } else {
+        UserDataUk::userplatform = 19;
+        PlayerPrefs::SetInt("LOGINPLATFORM", int32_t(EShareLoginType::ePhone));
+        StoreSecret("LOGINTOKEN", userToken);
+    }
+    // 6. The guide bits done on any device.
+    UserDataUk& record = UserDataUk::GetUserData();
+    record.guideFlag |= JsonData::GetJsonData<int32_t>(env, {"userObj", "userInfo", "gameinfo", "guideflag"});
+    // 7. The server's stars, when it has any rows.
+    std::string scores = text({"userObj", "userInfo", "gameinfo", "levelScores"});
+    if (!scores.empty()) {
+        std::vector<std::optional<std::vector<int32_t>>> rows;
+        if (!DecodeLevelScores(scores, rows))
+            Log::Error("[error] sign-in: \"levelScores\" is not a list of integer lists; the local stars are kept");
+        else if (!rows.empty())
+            record.SetHardLevelScore(rows);
+    }
+    // 8. The account name.
+    if (account_) {
+        g_sdkLoginType = EShareLoginType::ePhone;
+        PlayerPrefs::SetString("PHONENUM", account);
+    }
+    // The sign-in keys outlast a crash right after the sign-in.
+    PlayerPrefs::Save();
+    // 9. The one-shot callback: cleared before it runs, so that one it sets
+    // for the next sign-in stays.
+    if (loginCallBack) {
+        auto callback = std::move(loginCallBack);
+        loginCallBack = nullptr;
+        callback();
+    }
+    // 10.
+    UploadDeviceData();
+}
+
+void JQZimbrelServer::LogOut() {
+    islogin = false;
+    userToken.clear();
+    UserDataUk::username = "";
+    UserDataUk::userID = "";
+    UserDataUk::userIcon = "";
+    UserDataUk::Clear();
+}
+
+// ---- progress sync and profile ---------------------------------------------
+
+std::string JQZimbrelServer::LevelScoresText(const std::vector<std::vector<int32_t>>& rows) {
+    std::string out = "[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out += i ? ",[" : "[";
+        for (size_t j = 0; j < rows[i].size(); ++j) {
+            if (j) out += ',';
+            json::WriteInt(out, rows[i][j]);
+        }
+        out += ']';
+    }
+    return out + "]";
+}
+
+void JQZimbrelServer::UserSysnData() { SyncUserData(); }
+
+TaskId JQZimbrelServer::SyncUserData() {
+    const UserDataUk& record = UserDataUk::GetUserData();
+    Request q;
+    q.path = "/user/syscdata";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"token", userToken},
+                {"level", std::to_string(record.saveLevel())},
+                {"difficult", "0"},
+                {"levelScores", LevelScoresText(record.levelScoresHard)},
+                {"guideflag", std::to_string(record.guideFlag)}};
+    q.reply = [](const Reply& r) {
+        if (!r.error.empty()) Log::Error("[error] progress sync: " + r.error);
+        else if (r.success) Log::Info("SAVE SUCCESS!!!!!!!!!!");
+        else Log::Error("[error]SAVE FAILED!");
+    };
+    return Send(std::move(q));
+}
+
+void JQZimbrelServer::ChangeUserName(const std::string& username, std::function<void(bool, std::string)> callback) {
+    SetNickName(username, std::move(callback));
+}
+
+TaskId JQZimbrelServer::SetNickName(const std::string& username, std::function<void(bool, std::string)> callback) {
+    Request q;
+    q.path = "/user/modifyNickName";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"nickname", username}, {"token", userToken}};
+    q.reply = [username, callback = std::move(callback)](const Reply& r) {
+        if (!r.error.empty()) Log::Error("[error] ChangeUserName: " + r.error);
+        bool ok = r.error.empty() && r.success;
+        if (callback) callback(ok, username);
+        // After the callback, which still sees the old name.
+        if (ok) UserDataUk::username = username;
+    };
+    return Send(std::move(q));
 }
 
 void JQZimbrelServer::WeixinTokenWeb(const std::string&, std::function<void(json::ObjectPtr)> callback) {
@@ -177,8 +507,6 @@ void JQZimbrelServer::WeixinTokenWeb(const std::string&, std::function<void(json
 void JQZimbrelServer::WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback) {
     WeixinTokenWeb(url, std::move(callback));
 }
-
-void JQZimbrelServer::UserSysnData() { Log::Error(std::string("[error] progress sync: ") + kNoClient); }
 
 void JQZimbrelServer::PlayVideo(const std::string& videoname, bool, float, std::function<void()>,
                                 std::function<void()>) {

@@ -121,15 +121,46 @@ public:
     // and the recorded start) against the seconds since start-up now.
     void ReportSongTime();
 
-    // ---- account and WeChat requests (not built yet) ---------------------
-    // Each call logs that and ends as a failed request does (no sign-in
-    // happens, loginCallBack stays set, a callback gets no reply).
-    void LoginToken(const std::string& token);
+    // ---- account sign-in and sign-in state -------------------------------
+    // Each starts a direct request and returns at once; results come back
+    // only through the sign-in state, the stored keys, prompts and
+    // loginCallBack. A successful reply runs the sign-in fill.
+    //
+    // Social sign-in with a platform's profile ("SinaWeibo", "Weixin",
+    // "Twitter", "Facebook"); does nothing at all while islogin is true.
     void Login(const json::ObjectPtr& data, const std::string& platform, int sex);
+    // Account sign-in by name and password.
+    void LoginAccount(const std::string& account, const std::string& password);
+    // Registers and signs in: validCode is the verification code in the
+    // domestic edition, the nickname in the foreign one.
+    void RegisterAccount(const std::string& account, const std::string& password, const std::string& validCode);
+    // Silent account sign-in with a stored token.
+    void LoginToken(const std::string& token);
+    // A new password with a verification code; signs in.
+    void ChangePassword(const std::string& account, const std::string& password, const std::string& validCode);
+    // Asks the server to start password recovery by e-mail.
+    void ForeignChangePassword(const std::string& account);
+    // Ends the sign-in state locally (no request). The stored sign-in keys,
+    // usersex, userplatform, isVelmor and loginCallBack stay as they are.
+    void LogOut();
+    // The Weibo avatar address of an avatar value: the image host (setting
+    // "weibo.image_host") + "/{0}/180/0/1" with {0} the value.
+    static std::string WeiboAvatar(const std::string& value);
+
+    // ---- WeChat requests (not built yet) ---------------------------------
+    // Each call logs that and answers with no reply, on a later frame.
     void WeixinTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
     void WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
-    // Progress sync of the user record.
+
+    // ---- progress sync and profile ---------------------------------------
+    // Sends the progress record as it is now (SyncUserData); fire and forget.
     void UserSysnData();
+    // Changes the display name on the server (SetNickName). The callback
+    // runs exactly once, with (success, the new name); on success the local
+    // name is set after it.
+    void ChangeUserName(const std::string& username, std::function<void(bool, std::string)> callback);
+    // The star table as the compact JSON the sync sends ("[]" for none).
+    static std::string LevelScoresText(const std::vector<std::vector<int32_t>>& rows);
 
     // The lesson video, downloaded first when it is not stored. Not built
     // yet: the call logs that and calls nothing back, so no video plays.
@@ -148,6 +179,20 @@ private:
     void OnError(const std::string& error);
     // A report over GetHttpInfo: "token" first, then the fields.
     void Report(const std::string& path, HttpFields fields, bool withReceivers);
+
+    // What a sign-in reply fills besides the common fields.
+    enum class SignIn { Social, Account, Token, Reset };
+    // The task bodies of the sign-in operations.
+    TaskId AccountLogin(const std::string& path, const std::string& account, const std::string& password,
+                        const std::string& token, bool byToken, const std::string& code);
+    TaskId AccoutResetPassWord(const std::string& account, const std::string& password, const std::string& code);
+    TaskId ForeignAccoutResetPassWord(const std::string& account);
+    TaskId Login(const std::string& path, HttpFields form, json::ObjectPtr data, std::string platform, int sex);
+    // The sign-in fill, in its ten steps; profile is the social profile as JSON.
+    void FillSignIn(const Reply& reply, SignIn kind, const std::string& account, const std::string& profile,
+                    const std::string& platform, int sex);
+    TaskId SyncUserData();
+    TaskId SetNickName(const std::string& username, std::function<void(bool, std::string)> callback);
 };
 
 }  // namespace zimbrel

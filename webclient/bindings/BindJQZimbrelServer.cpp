@@ -1,4 +1,5 @@
 #include "platform/script/LuaBind.h"
+#include "platform/script/LuaJson.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/bindings/WebClientBindings.h"
 
@@ -33,8 +34,20 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("AnalyzLevelPass", &W::AnalyzLevelPass)
         .Method("AnalyzLevelFreqInfo", &W::AnalyzLevelFreqInfo)
         .Method("ReportSongTime", &W::ReportSongTime)
+        .Static("WeiboAvatar", &W::WeiboAvatar)
+        .Static("LevelScoresText", &W::LevelScoresText)
+        // A profile is a table of the platform's keys (nil is refused with a log line).
+        .Method("Login", Fn([](W* w, json::ObjectPtr data, std::string platform, int32_t sex) {
+                    w->Login(data, platform, sex);
+                }))
+        .Method("LoginAccount", &W::LoginAccount)
+        .Method("RegisterAccount", &W::RegisterAccount)
         .Method("LoginToken", &W::LoginToken)
-        .Method("UserSysnData", &W::UserSysnData);
+        .Method("ChangePassword", &W::ChangePassword)
+        .Method("ForeignChangePassword", &W::ForeignChangePassword)
+        .Method("LogOut", &W::LogOut)
+        .Method("UserSysnData", &W::UserSysnData)
+        .Method("ChangeUserName", &W::ChangeUserName);
 }
 
 }  // namespace zimbrel
