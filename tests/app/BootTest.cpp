@@ -2,7 +2,10 @@
 // managers, scripts, loading screen, main-flow entry and the sign-in road.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/Narration.h"
@@ -11,6 +14,10 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/ProtectedStore.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/Widgets.h"
+#include "shell/prompt/PromptManager.h"
+#include "tests/fakes/net/LocalHttpServer.h"
 #include "shell/boot/AppScenes.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
@@ -121,34 +128,90 @@ TEST_F(BootTest, LanguageTable) {
 }
 
 TEST_F(BootTest, SignInReplayTable) {
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.Route("/user/clientinfo", test::CannedReply{200, R"({"success":true})"});
     struct Case {
         int platform;  // -1: none stored
         bool token;
-        double expectLoginAt;  // seconds after the main-flow entry
-    } cases[] = {{-1, false, 0}, {0, false, 0}, {3, true, 10}, {6, false, 10}};
+        const char* reply;       // of the token sign-in; nullptr: no request expected
+        double expectLoginAt;    // seconds after the main-flow entry; -1: never
+    } cases[] = {
+        {-1, false, nullptr, 0},
+        {0, false, nullptr, 0},
+        {3, true, R"({"success":true,"userObj":{"token":"fresh","userid":"1","userInfo":{"nickname":"n"}}})", -1},
+        {3, true, R"({"success":false,"message":"expired"})", 10},
+        {6, false, nullptr, 10},
+    };
     for (auto& k : cases) {
         lines.clear();
         Engine::Reset();
+        JQZimbrelServer::serverUrl = server.Url();
+        JQZimbrelServer::islogin = false;
+        // The reply is held back until 1.5 s after the entry, past the
+        // microphone prompt at 1 s, as a real server's would be.
+        std::atomic<bool> release{false};
+        if (k.reply)
+            server.Route("/login/loginbytoken", std::function<test::CannedReply(const test::RecordedRequest&)>(
+                                                    [&release, reply = std::string(k.reply)](const test::RecordedRequest&) {
+                                                        for (int i = 0; i < 5000 && !release; ++i)
+                                                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                        return test::CannedReply{200, reply};
+                                                    }));
+        size_t before = server.RequestCount();
         Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
         PlayerPrefs::DeleteKey("LOGINPLATFORM");
         if (k.platform >= 0) PlayerPrefs::SetInt("LOGINPLATFORM", k.platform);
         if (k.token) ProtectedStore::Set("LOGINTOKEN", "stored-token");
         // The scripts start the scene jumper: the loading screen then calls
         // the main-flow entry.
-        StartRoot();
+        Zimbrel* root = StartRoot();
         for (int i = 0; i < 500 && When("main flow entered").empty(); ++i) Engine::Get().Tick(0.02);
         ASSERT_EQ(When("main flow entered").size(), 1u);
         double start = When("main flow entered")[0];
-        Engine::Get().Pump(9.9);
+        // Frames at the virtual clock's pace, with real time for the transfers.
+        auto pump = [](double seconds) {
+            for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
+                Engine::Get().Tick(0.02);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        };
+        pump(1.5);
+        release = true;
+        pump(8.4);
         auto early = When("sign-in screen opened");
         EXPECT_EQ(early.size(), k.expectLoginAt == 0 ? 1u : 0u) << k.platform;
-        Engine::Get().Pump(0.2);
+        pump(0.2);
         auto all = When("sign-in screen opened");
-        ASSERT_EQ(all.size(), 1u) << k.platform;
-        EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+        if (k.expectLoginAt < 0) {
+            EXPECT_TRUE(all.empty()) << k.platform;
+            EXPECT_TRUE(JQZimbrelServer::islogin);
+            ASSERT_NE(root->modulemanager->CurrentActiveModule, nullptr);
+            EXPECT_EQ(root->modulemanager->CurrentActiveModule->moduleID(), 3) << "the pairing screen";
+            EXPECT_EQ(ProtectedStore::Get("LOGINTOKEN", ""), "fresh");
+        } else {
+            ASSERT_EQ(all.size(), 1u) << k.platform;
+            EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+            EXPECT_FALSE(JQZimbrelServer::islogin);
+        }
+        if (k.reply) {
+            auto sent = server.Requests();
+            ASSERT_GT(sent.size(), before);
+            EXPECT_EQ(sent[before].path, "/login/loginbytoken");
+            EXPECT_NE(sent[before].body.find("&token=stored-token"), std::string::npos) << sent[before].body;
+        }
+        if (k.reply && k.expectLoginAt > 0) {
+            WindowPrompt* w = root->promptmanager->promptUI.get();
+            ASSERT_NE(w, nullptr);
+            UILabel* title = w->GetUILabel("AttentionText");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), Localization::Get("key104"));
+        }
         EXPECT_EQ(When("replaying").size(), k.expectLoginAt == 0 ? 0u : 1u) << k.platform;
         ProtectedStore::Delete("LOGINTOKEN");
+        JQZimbrelServer::islogin = false;
     }
+    JQZimbrelServer::serverUrl.clear();
 }
 
 TEST_F(BootTest, ASecondRootDestroysItself) {

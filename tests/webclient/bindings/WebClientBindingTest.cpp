@@ -11,6 +11,8 @@
 #include "tests/support/TestSupport.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/bindings/WebClientBindings.h"
+#include "shell/config/UserDataUk.h"
+#include "webclient/social/JQZimbrelShareSDK.h"
 
 namespace zimbrel {
 namespace {
@@ -55,6 +57,56 @@ TEST_F(WebClientBindingTest, ScriptsReachTheStateAndTheOperations) {
     EXPECT_EQ(server_.Requests()[0].body, "token=tok&levelid=L+1");
     // The request builder and the private steps stay out of reach.
     EXPECT_TRUE(lua_.DoString("assert(server.Send == nil and server.GetHttpInfo == nil and server.OnCallBack == nil)"));
+}
+
+TEST_F(WebClientBindingTest, ScriptsSignInRenameAndLogOut) {
+    BindJQZimbrelShareSDK(lua_.L());
+    server_.Route("/login/thirdpartylogin", test::CannedReply{200, R"({"success":true,"userObj":{"token":"lua-tok",
+        "userid":"9","userInfo":{"nickname":"Lu"}}})"});
+    server_.Route("/user/clientinfo", test::CannedReply{200, "{}"});
+    server_.Route("/user/modifyNickName", test::CannedReply{200, R"({"success":true})"});
+    JQZimbrelServer::islogin = false;
+    JQZimbrelServer::loginCallBack = nullptr;
+    ASSERT_TRUE(lua_.DoString(R"(
+        assert(EShareLoginType.eGuest == 0 and EShareLoginType.ePhone == 3 and EShareLoginType.eFacebook == 5)
+        assert(JQZimbrelShareSDK.sdkLoginType == EShareLoginType.eGuest)
+        JQZimbrelShareSDK.sdkLoginType = EShareLoginType.eTwitter
+        signedIn = 0
+        JQZimbrelServer.loginCallBack = function() signedIn = signedIn + 1 end
+        server:Login({ uid = "t1", name = "Lu", iconurl = "http://i.test/a.png" }, "Twitter", 0)
+        assert(JQZimbrelServer.LevelScoresText({}) == "[]")
+    )"));
+    EXPECT_EQ(JQZimbrelShareSDK::sdkLoginType, EShareLoginType::eTwitter);
+    auto pump = [&](const std::function<bool()>& pred) {
+        for (int i = 0; i < 5000 && !pred(); ++i) {
+            Engine::Get().Tick(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return pred();
+    };
+    ASSERT_TRUE(pump([] { return JQZimbrelServer::islogin; }));
+    EXPECT_EQ(server_.Requests()[0].body,
+              "plattype=Twitter&username=Twittert1&headimg=http%3A%2F%2Fi.test%2Fa.png&nickname=Lu&sex=0");
+    ASSERT_TRUE(lua_.DoString(R"(
+        assert(signedIn == 1 and JQZimbrelServer.loginCallBack == nil and server.userToken == "lua-tok")
+        renamed = nil
+        server:ChangeUserName("Neu", function(ok, name) renamed = tostring(ok) .. ":" .. name end)
+    )"));
+    ASSERT_TRUE(pump([&] {
+        lua_getglobal(lua_.L(), "renamed");
+        bool set = !lua_isnil(lua_.L(), -1);
+        lua_pop(lua_.L(), 1);
+        return set;
+    }));
+    ASSERT_TRUE(lua_.DoString(R"(
+        assert(renamed == "true:Neu", renamed)
+        server:LogOut()
+        assert(JQZimbrelServer.islogin == false and server.userToken == "")
+    )"));
+    EXPECT_EQ(UserDataUk::username.value_or("-"), "");
+    JQZimbrelShareSDK::sdkLoginType = EShareLoginType::eGuest;
+    JQZimbrelServer::loginCallBack = nullptr;
+    UserDataUk::ResetForTests();
 }
 
 }  // namespace
