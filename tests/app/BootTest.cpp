@@ -245,17 +245,23 @@ TEST_F(BootTest, SignInReplayTable) {
     test::LocalHttpServer server;
     ASSERT_TRUE(server.running());
     server.Route("/user/clientinfo", test::CannedReply{200, R"({"success":true})"});
+    const char* welcome = R"({"success":true,"userObj":{"token":"fresh","userid":"1","userInfo":{"nickname":"n"}}})";
     struct Case {
-        int platform;  // -1: none stored
-        bool token;
-        const char* reply;       // of the token sign-in; nullptr: no request expected
-        double expectLoginAt;    // seconds after the main-flow entry; -1: never
+        int platform;       // -1: none stored
+        const char* key;    // the stored sign-in key, or nullptr
+        const char* value;
+        const char* path;   // the replayed sign-in's request
+        const char* reply;  // its reply; nullptr: no request expected
+        const char* sent;   // a field the request carries
+        double expectLoginAt;  // seconds after the main-flow entry; -1: never
     } cases[] = {
-        {-1, false, nullptr, 0},
-        {0, false, nullptr, 0},
-        {3, true, R"({"success":true,"userObj":{"token":"fresh","userid":"1","userInfo":{"nickname":"n"}}})", -1},
-        {3, true, R"({"success":false,"message":"expired"})", 10},
-        {6, false, nullptr, 10},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {3, "LOGINTOKEN", "stored-token", "/login/loginbytoken", welcome, "&token=stored-token", -1},
+        {3, "LOGINTOKEN", "stored-token", "/login/loginbytoken", R"({"success":false,"message":"expired"})",
+         "&token=stored-token", 10},
+        {5, "FACEBOOK", R"({"uid":"fb7","name":"F"})", "/login/thirdpartylogin", welcome, "username=Facebookfb7", -1},
+        {6, nullptr, nullptr, nullptr, nullptr, nullptr, 10},
     };
     for (auto& k : cases) {
         lines.clear();
@@ -266,7 +272,7 @@ TEST_F(BootTest, SignInReplayTable) {
         // microphone prompt at 1 s, as a real server's would be.
         std::atomic<bool> release{false};
         if (k.reply)
-            server.Route("/login/loginbytoken", std::function<test::CannedReply(const test::RecordedRequest&)>(
+            server.Route(k.path, std::function<test::CannedReply(const test::RecordedRequest&)>(
                                                     [&release, reply = std::string(k.reply)](const test::RecordedRequest&) {
                                                         for (int i = 0; i < 5000 && !release; ++i)
                                                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -276,7 +282,7 @@ TEST_F(BootTest, SignInReplayTable) {
         Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
         PlayerPrefs::DeleteKey("LOGINPLATFORM");
         if (k.platform >= 0) PlayerPrefs::SetInt("LOGINPLATFORM", k.platform);
-        if (k.token) ProtectedStore::Set("LOGINTOKEN", "stored-token");
+        if (k.key) ProtectedStore::Set(k.key, k.value);
         // The scripts start the scene jumper: the loading screen then calls
         // the main-flow entry.
         Zimbrel* root = StartRoot();
@@ -302,7 +308,9 @@ TEST_F(BootTest, SignInReplayTable) {
             EXPECT_TRUE(JQZimbrelServer::islogin);
             ASSERT_NE(root->modulemanager->CurrentActiveModule, nullptr);
             EXPECT_EQ(root->modulemanager->CurrentActiveModule->moduleID(), 3) << "the pairing screen";
-            EXPECT_EQ(ProtectedStore::Get("LOGINTOKEN", ""), "fresh");
+            if (k.platform == 3) {
+                EXPECT_EQ(ProtectedStore::Get("LOGINTOKEN", ""), "fresh");
+            }
         } else {
             ASSERT_EQ(all.size(), 1u) << k.platform;
             EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
@@ -311,8 +319,8 @@ TEST_F(BootTest, SignInReplayTable) {
         if (k.reply) {
             auto sent = server.Requests();
             ASSERT_GT(sent.size(), before);
-            EXPECT_EQ(sent[before].path, "/login/loginbytoken");
-            EXPECT_NE(sent[before].body.find("&token=stored-token"), std::string::npos) << sent[before].body;
+            EXPECT_EQ(sent[before].path, k.path);
+            EXPECT_NE(sent[before].body.find(k.sent), std::string::npos) << sent[before].body;
         }
         if (k.reply && k.expectLoginAt > 0) {
             WindowPrompt* w = root->promptmanager->promptUI.get();
@@ -322,7 +330,7 @@ TEST_F(BootTest, SignInReplayTable) {
             EXPECT_EQ(title->text(), Localization::Get("key104"));
         }
         EXPECT_EQ(When("replaying").size(), k.expectLoginAt == 0 ? 0u : 1u) << k.platform;
-        ProtectedStore::Delete("LOGINTOKEN");
+        if (k.key) ProtectedStore::Delete(k.key);
         JQZimbrelServer::islogin = false;
     }
     JQZimbrelServer::serverUrl.clear();
