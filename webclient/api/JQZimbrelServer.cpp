@@ -106,6 +106,75 @@ bool DecodeLevelScores(const std::string& text, std::vector<std::optional<std::v
     }
     return true;
 }
+
+// "userObj" of a reply as a map (none when absent, null or of another kind;
+// the accessor logs the miss).
+json::ObjectPtr UserObj(const JQZimbrelServer::Reply& r) {
+    return r.envelope ? JsonData::GetJsonData<json::ObjectPtr>(*r.envelope, "userObj") : nullptr;
+}
+
+// "items" of a paged list as maps: empty when it is missing or not a list,
+// and when any item is not a map (the items are handed on whole or not at all).
+JQZimbrelServer::Items ReadItems(const json::ObjectPtr& userObj) {
+    JQZimbrelServer::Items out;
+    if (!userObj) return out;
+    auto list = JsonData::GetJsonData<json::ArrayPtr>(*userObj, "items");
+    if (!list) return out;
+    for (const json::Value& e : *list) {
+        if (!e.isObject()) {
+            jsondata_detail::LogTypeMismatch(
+                "items", std::string("type mismatch: a ") + json::KindName(e.kind()) + " item read as map");
+            return {};
+        }
+        out.push_back(e.asObject());
+    }
+    return out;
+}
+
+// A count of a paged list; 0 when missing or not an integer.
+int32_t ReadCount(const json::ObjectPtr& userObj, const char* key) {
+    return userObj ? JsonData::GetJsonData<int32_t>(*userObj, key) : 0;
+}
+
+// A required callback: without one the operation sends nothing.
+template <class F>
+bool Required(const F& callback, const char* operation) {
+    if (callback) return true;
+    Log::Error(std::string("[error] ") + operation + ": no callback given; nothing sent");
+    return false;
+}
+
+// The reply step of the paged catalogue queries.
+std::function<void(const JQZimbrelServer::Reply&)> PagedReply(std::string errorLead,
+                                                              JQZimbrelServer::PagedAction callback) {
+    return [errorLead = std::move(errorLead), callback = std::move(callback)](const JQZimbrelServer::Reply& r) {
+        if (!r.error.empty()) return Log::Error(errorLead + r.error);
+        Log::Info(r.text);
+        if (!r.success) return;
+        auto userObj = UserObj(r);
+        callback(ReadCount(userObj, "totalPages"), ReadCount(userObj, "totalCount"), ReadCount(userObj, "curPageNum"),
+                 ReadItems(userObj));
+    };
+}
+
+// The reply step of the recordings and the ranking: totalPages and the items.
+std::function<void(const JQZimbrelServer::Reply&)> CountedReply(std::string errorLead, bool errorLevel,
+                                                                JQZimbrelServer::CountedItemsAction callback) {
+    return [errorLead = std::move(errorLead), errorLevel, callback = std::move(callback)](const JQZimbrelServer::Reply& r) {
+        if (!r.error.empty()) return Log::Error(errorLead + r.error);
+        if (errorLevel) Log::Error(r.text);
+        else Log::Info(r.text);
+        if (!r.success) return;
+        auto userObj = UserObj(r);
+        callback(ReadCount(userObj, "totalPages"), ReadItems(userObj));
+    };
+}
+
+// "userObj" is absent or null (not merely of another kind).
+bool NoUserObj(const JQZimbrelServer::Reply& r) {
+    const json::Value* v = r.envelope ? r.envelope->find("userObj") : nullptr;
+    return !v || v->isNull();
+}
 }  // namespace
 
 void JQZimbrelServer::LoadSettings() {
@@ -158,17 +227,18 @@ JQZimbrelServer::Reply JQZimbrelServer::ReadReply(std::string error, std::string
 
 TaskId JQZimbrelServer::Send(Request r) {
     std::string base = Address(serverUrl, r.path);
-    if (r.kind == RequestKind::Direct)
-        return ZTimer::GetAddACorotine(
-            DirectRequest(base.empty() ? base : GetUniqueUrl(base), std::move(r.fields), Headers(), std::move(r.reply)));
+    if (r.kind == RequestKind::Direct || r.kind == RequestKind::DirectGet)
+        return ZTimer::GetAddACorotine(DirectRequest(base.empty() ? base : GetUniqueUrl(base),
+                                                     r.kind == RequestKind::DirectGet, std::move(r.fields), Headers(),
+                                                     std::move(r.reply)));
     // The receivers of the second kind are the caller's; no header copy is
     // needed beyond the one taken here, at build time.
     return ZTimer::GetAddACorotine(GetHttpInfo(base, std::move(r.fields), std::move(r.onText), std::move(r.onError)));
 }
 
-Task JQZimbrelServer::DirectRequest(std::string url, HttpFields form, HttpFields headers,
+Task JQZimbrelServer::DirectRequest(std::string url, bool get, HttpFields form, HttpFields headers,
                                     std::function<void(const Reply&)> reply) {
-    auto req = HttpClient::PostForm(url, form, std::move(headers));
+    auto req = get ? HttpClient::Get(url, std::move(headers)) : HttpClient::PostForm(url, form, std::move(headers));
     co_await WaitForRequest(req);
     // Each operation's branch says what a failure logs or prompts.
     if (reply) reply(ReadReply(req->error(), req->text()));
@@ -496,6 +566,230 @@ TaskId JQZimbrelServer::SetNickName(const std::string& username, std::function<v
         if (ok) UserDataUk::username = username;
     };
     return Send(std::move(q));
+}
+
+// ---- catalogue, rankings, recordings and likes -----------------------------
+
+std::string JQZimbrelServer::TokenOrBlank() const { return userToken.empty() ? " " : userToken; }
+
+void JQZimbrelServer::SearchLibrary(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type,
+                                    int32_t diff, const std::string& searchname) {
+    LibrarySearch(pageIndex, counterPerPage, std::move(finishAction), type, diff, searchname, false);
+}
+
+void JQZimbrelServer::velmorSearchLibrary(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction,
+                                          int32_t type, int32_t diff, const std::string& searchname) {
+    LibrarySearch(pageIndex, counterPerPage, std::move(finishAction), type, diff, searchname, true);
+}
+
+void JQZimbrelServer::LibrarySearch(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type,
+                                    int32_t diff, const std::string& searchname, bool origin) {
+    if (!Required(finishAction, origin ? "velmorSearchLibrary" : "SearchLibrary")) return;
+    Request q;
+    q.path = "/music/pagesearch";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"token", TokenOrBlank()},
+                {"page", std::to_string(pageIndex)},
+                {"pagesize", std::to_string(counterPerPage)},
+                {"phaseid", std::to_string(type)}};
+    if (origin) q.fields.emplace_back("origin", "1");
+    if (diff > 0) q.fields.emplace_back("difficulty", std::to_string(diff));
+    if (!searchname.empty()) q.fields.emplace_back("name", searchname);
+    q.reply = PagedReply("[error]SearchLibraryWeb : ", std::move(finishAction));
+    Send(std::move(q));
+}
+
+void JQZimbrelServer::SearchScene(ItemsAction finishAction) {
+    if (!Required(finishAction, "SearchScene")) return;
+    Request q;
+    q.path = "/music/search/scenes";
+    q.kind = RequestKind::DirectGet;
+    q.reply = [callback = std::move(finishAction)](const Reply& r) {
+        if (!r.error.empty()) return Log::Error("[error]SearchSceneWeb : " + r.error);
+        Log::Info(r.text);
+        if (!r.success) return;
+        // "userObj" is the list itself here.
+        Items scenes;
+        if (auto list = r.envelope->find("userObj"); list && list->isArray()) {
+            for (const json::Value& e : *list->asArray()) {
+                if (!e.isObject()) {
+                    jsondata_detail::LogTypeMismatch(
+                        "userObj", std::string("type mismatch: a ") + json::KindName(e.kind()) + " scene read as map");
+                    scenes.clear();
+                    break;
+                }
+                scenes.push_back(e.asObject());
+            }
+        } else if (!list) {
+            jsondata_detail::LogMissingKey("userObj");
+        }
+        callback(std::move(scenes));
+    };
+    Send(std::move(q));
+}
+
+void JQZimbrelServer::SearchSceneMusic(int32_t page, int32_t pageCount, PagedAction finishAction,
+                                       const std::string& typeid_, int32_t diffcult) {
+    if (!Required(finishAction, "SearchSceneMusic")) return;
+    Request q;
+    q.path = "/music/pagesearch/scene";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"token", TokenOrBlank()},
+                {"page", std::to_string(page)},
+                {"pagesize", std::to_string(pageCount)},
+                {"typeid", typeid_}};
+    if (diffcult > 0) q.fields.emplace_back("difficulty", std::to_string(diffcult));
+    q.reply = PagedReply("[error]SearchSceneMusicWeb : ", std::move(finishAction));
+    Send(std::move(q));
+}
+
+void JQZimbrelServer::SearchRecording(int32_t pageIndex, int32_t countPerPage, CountedItemsAction finishAction) {
+    if (!Required(finishAction, "SearchRecording")) return;
+    Request q;
+    q.path = "/user/listsharefile";
+    q.kind = RequestKind::Direct;
+    q.fields = {{"token", TokenOrBlank()}, {"page", std::to_string(pageIndex)}, {"pagesize", std::to_string(countPerPage)}};
+    q.reply = CountedReply("[error]SearchRecordingWeb : ", true, std::move(finishAction));
+    Send(std::move(q));
+}
+
+void JQZimbrelServer::SearchRanking(bool songType, const std::string& id, int32_t, CountedItemsAction callBack) {
+    if (!Required(callBack, "SearchRanking")) return;
+    Request q;
+    q.path = "/share/toplist";
+    q.kind = RequestKind::Direct;
+    Log::Info("SearchRankingWeb : " + Address(serverUrl, q.path));
+    q.fields = {{"token", TokenOrBlank()}};
+    if (songType) {
+        std::string course = id.empty() ? " " : id;
+        q.fields.emplace_back("courseid", course);
+        Log::Info("courseid : " + course);
+    }
+    q.reply = CountedReply("[error]SearchRankingWeb : ", false, std::move(callBack));
+    Send(std::move(q));
+}
+
+void JQZimbrelServer::GiveGood(const std::string& songid, bool giveOrnotgive) {
+    Request q;
+    // One path segment, whatever the id holds.
+    q.path = "/share/like/" + Url::Encode(songid);
+    q.kind = RequestKind::Direct;
+    q.fields = {{"token", TokenOrBlank()}, {"like", giveOrnotgive ? "true" : "false"}};
+    q.reply = [](const Reply& r) {
+        if (!r.error.empty()) Log::Error("[error]GiveGoodWeb : " + r.error);
+        else Log::Info(r.text);
+    };
+    Send(std::move(q));
+}
+
+std::string JQZimbrelServer::ShareFileUrl(const std::string& id) {
+    return serverUrl + (Zimbrel::ISFOREIGN ? "/share/view/en/" : "/share/view/") + id;
+}
+
+// ---- feedback, questionnaire and messages ----------------------------------
+
+void JQZimbrelServer::Inform(const std::string& path, HttpFields form, std::function<void(const Reply&)> onReply) {
+    Request q;
+    q.path = path;
+    q.kind = RequestKind::HttpInfo;
+    q.fields = std::move(form);
+    q.onText = [onReply = std::move(onReply)](const std::string& text) { onReply(ReadReply("", text)); };
+    Send(std::move(q));
+}
+
+namespace {
+std::string Lang() {
+    auto it = JQZimbrelServer::header.find("lang");
+    return it == JQZimbrelServer::header.end() ? "" : it->second;
+}
+}  // namespace
+
+void JQZimbrelServer::retroactionList(ItemsAction callback) {
+    Inform("/retroaction/labellist", {{"lang", Lang()}, {"page", "1"}, {"pagesize", "6"}},
+           [callback = std::move(callback)](const Reply& r) {
+               if (!r.success) return;  // silently
+               if (callback) callback(ReadItems(UserObj(r)));
+           });
+}
+
+void JQZimbrelServer::sendRetroaction(const std::string& content, const std::string& idstring, TextAction callback) {
+    Inform("/retroaction/createRetroaction",
+           {{"lang", Lang()}, {"text", content}, {"labelId", idstring}, {"token", userToken}},
+           [callback = std::move(callback)](const Reply& r) {
+               if (!r.success) return Log::Error("fail");
+               Log::Error("success");
+               if (callback) callback(Message(r));
+           });
+}
+
+void JQZimbrelServer::categoryList(MapAction callback) {
+    Inform("/category/list", {{"lang", Lang()}}, [callback = std::move(callback)](const Reply& r) {
+        if (!r.success) return Log::Error("fail");
+        Log::Error("success");
+        if (callback) callback(NoUserObj(r) ? nullptr : UserObj(r));
+    });
+}
+
+void JQZimbrelServer::questionQuery(ItemsAction callBack) {
+    Inform("/question/query", {{"lang", Lang()}, {"page", "1"}, {"pagesize", "20"}},
+           [callBack = std::move(callBack)](const Reply& r) {
+               if (!r.success) return Log::Error("fail");
+               Log::Error("success");
+               if (callBack) callBack(ReadItems(UserObj(r)));
+           });
+}
+
+void JQZimbrelServer::questionCreateUserAnswer(const std::string& anwerStr, TextAction callBack) {
+    Inform("/question/createUserAnswer",
+           {{"lang", Lang()}, {"questions", anwerStr}, {"token", userToken}, {"platform", "tavindor"}},
+           [callBack = std::move(callBack)](const Reply& r) {
+               if (!r.success) return Log::Error("fail");
+               Log::Error("success");
+               if (callBack) callBack(Message(r));
+           });
+}
+
+void JQZimbrelServer::informQuery(ItemsAction callback, TextAction errorCallback) {
+    Inform("/inform/query", {{"page", "1"}, {"pagesize", "10"}, {"token", userToken}},
+           [callback = std::move(callback), errorCallback = std::move(errorCallback)](const Reply& r) {
+               if (!r.success) return Log::Error("fail");
+               if (NoUserObj(r)) {
+                   if (errorCallback) errorCallback("NoMail");
+                   return;
+               }
+               if (callback) callback(ReadItems(UserObj(r)));
+           });
+}
+
+void JQZimbrelServer::informQueryreaded(ItemsAction callback) {
+    Inform("/inform/queryreaded", {{"page", "1"}, {"pagesize", "10"}, {"token", userToken}},
+           [callback = std::move(callback)](const Reply& r) {
+               if (!r.success) return Log::Error("fail");
+               if (NoUserObj(r)) return;
+               if (callback) callback(ReadItems(UserObj(r)));
+           });
+}
+
+void JQZimbrelServer::informUpdateStatus(const std::string& mailId, TextAction callBack) {
+    Inform("/inform/updateStatus", {{"id", mailId}, {"status", "1"}, {"token", userToken}},
+           [callBack = std::move(callBack)](const Reply& r) {
+               Log::Error("messege:" + r.text);
+               if (!r.success) return Log::Error("fail:" + Message(r));
+               if (callBack) callBack(Message(r));
+           });
+}
+
+void JQZimbrelServer::informSystemInform(TextAction callBack) {
+    // No token: the notice is the same for every user.
+    Inform("/inform/systemInform", {{"page", "1"}, {"pagesize", "10"}}, [callBack = std::move(callBack)](const Reply& r) {
+        if (!r.success) return Log::Error("fail");
+        if (NoUserObj(r)) return;
+        Items items = ReadItems(UserObj(r));
+        if (items.empty()) return;
+        auto message = items.front()->find("message");
+        std::string text = message && message->isString() ? message->asString() : "";
+        if (callBack) callBack(text);
+    });
 }
 
 void JQZimbrelServer::WeixinTokenWeb(const std::string&, std::function<void(json::ObjectPtr)> callback) {

@@ -78,6 +78,9 @@ public:
         // Form POST to serverUrl + path + the "?p=" cache-buster, with the
         // headers; the reply branch gets the decoded envelope.
         Direct,
+        // GET of serverUrl + path + the cache-buster, with the headers and
+        // no form; the reply branch gets the decoded envelope.
+        DirectGet,
         // Form POST to serverUrl + path with the headers, no cache-buster;
         // the body text goes to onText, a transfer error to onError.
         HttpInfo,
@@ -162,6 +165,48 @@ public:
     // The star table as the compact JSON the sync sends ("[]" for none).
     static std::string LevelScoresText(const std::vector<std::vector<int32_t>>& rows);
 
+    // ---- catalogue, rankings, recordings and likes -----------------------
+    // Decoded items reach the callbacks unread (maps; tables for the scripts).
+    using Items = std::vector<json::ObjectPtr>;
+    using PagedAction = std::function<void(int32_t totalPages, int32_t totalCount, int32_t curPageNum, Items items)>;
+    using ItemsAction = std::function<void(Items items)>;
+    using CountedItemsAction = std::function<void(int32_t totalPages, Items items)>;
+    using TextAction = std::function<void(std::string text)>;
+    using MapAction = std::function<void(json::ObjectPtr map)>;
+    // The callback is required: without one nothing is sent (logged).
+    // "difficulty" only for diff > 0, "name" only for a non-empty name.
+    void SearchLibrary(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type, int32_t diff,
+                       const std::string& searchname);
+    // The same with "origin" = 1 after "phaseid".
+    void velmorSearchLibrary(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type,
+                             int32_t diff, const std::string& searchname);
+    // The scene list: a GET, no form.
+    void SearchScene(ItemsAction finishAction);
+    void SearchSceneMusic(int32_t page, int32_t pageCount, PagedAction finishAction, const std::string& typeid_,
+                          int32_t diffcult);
+    void SearchRecording(int32_t pageIndex, int32_t countPerPage, CountedItemsAction finishAction);
+    // "courseid" only for a course ranking; no page fields (countPerPage is not sent).
+    void SearchRanking(bool songType, const std::string& id, int32_t countPerPage, CountedItemsAction callBack);
+    // Like (true) or take the like back; the reply is only logged. The id
+    // is one path segment of the address.
+    void GiveGood(const std::string& songid, bool giveOrnotgive);
+    // The share page of a shared recording, by edition; the bare prefix for
+    // an empty id.
+    static std::string ShareFileUrl(const std::string& id);
+
+    // ---- feedback, questionnaire and messages ----------------------------
+    // GetHttpInfo requests without an error receiver: a transfer error gives
+    // only the "Url Error:" line. A callback passed as none is not called.
+    void retroactionList(ItemsAction callback);
+    void sendRetroaction(const std::string& content, const std::string& idstring, TextAction callback);
+    void categoryList(MapAction callback);
+    void questionQuery(ItemsAction callBack);
+    void questionCreateUserAnswer(const std::string& anwerStr, TextAction callBack);
+    void informQuery(ItemsAction callback, TextAction errorCallback);
+    void informQueryreaded(ItemsAction callback);
+    void informUpdateStatus(const std::string& mailId, TextAction callBack);
+    void informSystemInform(TextAction callBack);
+
     // The lesson video, downloaded first when it is not stored. Not built
     // yet: the call logs that and calls nothing back, so no video plays.
     void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()> onFinish,
@@ -169,7 +214,8 @@ public:
 
 private:
     HttpFields Headers() const;
-    Task DirectRequest(std::string url, HttpFields form, HttpFields headers, std::function<void(const Reply&)> reply);
+    Task DirectRequest(std::string url, bool get, HttpFields form, HttpFields headers,
+                       std::function<void(const Reply&)> reply);
     // The second request kind: the body text to OnCallBack, or the
     // "Url Error:" line and the error text to OnError.
     Task GetHttpInfo(std::string url, HttpFields form, std::function<void(const std::string&)> OnCallBack,
@@ -192,6 +238,13 @@ private:
     void FillSignIn(const Reply& reply, SignIn kind, const std::string& account, const std::string& profile,
                     const std::string& platform, int sex);
     TaskId SyncUserData();
+    // The catalogue's token rule: a single blank instead of an empty token.
+    std::string TokenOrBlank() const;
+    // The library searches, marked (origin 1) or not.
+    void LibrarySearch(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type, int32_t diff,
+                       const std::string& searchname, bool origin);
+    // A feedback or message request: path, form, and the receiver of the body text.
+    void Inform(const std::string& path, HttpFields form, std::function<void(const Reply&)> onReply);
     TaskId SetNickName(const std::string& username, std::function<void(bool, std::string)> callback);
 };
 

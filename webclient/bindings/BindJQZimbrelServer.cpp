@@ -47,7 +47,25 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("ForeignChangePassword", &W::ForeignChangePassword)
         .Method("LogOut", &W::LogOut)
         .Method("UserSysnData", &W::UserSysnData)
-        .Method("ChangeUserName", &W::ChangeUserName);
+        .Method("ChangeUserName", &W::ChangeUserName)
+        // Decoded items reach the callbacks as tables.
+        .Method("SearchLibrary", &W::SearchLibrary)
+        .Method("velmorSearchLibrary", &W::velmorSearchLibrary)
+        .Method("SearchScene", &W::SearchScene)
+        .Method("SearchSceneMusic", &W::SearchSceneMusic)
+        .Method("SearchRecording", &W::SearchRecording)
+        .Method("SearchRanking", &W::SearchRanking)
+        .Method("GiveGood", &W::GiveGood)
+        .Static("ShareFileUrl", &W::ShareFileUrl)
+        .Method("retroactionList", &W::retroactionList)
+        .Method("sendRetroaction", &W::sendRetroaction)
+        .Method("categoryList", &W::categoryList)
+        .Method("questionQuery", &W::questionQuery)
+        .Method("questionCreateUserAnswer", &W::questionCreateUserAnswer)
+        .Method("informQuery", &W::informQuery)
+        .Method("informQueryreaded", &W::informQueryreaded)
+        .Method("informUpdateStatus", &W::informUpdateStatus)
+        .Method("informSystemInform", &W::informSystemInform);
 }
 
 }  // namespace zimbrel
