@@ -109,5 +109,40 @@ TEST_F(WebClientBindingTest, ScriptsSignInRenameAndLogOut) {
     UserDataUk::ResetForTests();
 }
 
+TEST_F(WebClientBindingTest, ScriptsReadDecodedItemsAsTables) {
+    server_.Route("/music/pagesearch", test::CannedReply{200, R"({"success":true,"userObj":{"totalPages":3,
+        "totalCount":25,"curPageNum":2,"items":[{"id":"s1","name":"Sun","tags":["a","b"],"meta":{"bpm":90}},{"id":"s2"}]}})"});
+    server_.Route("/inform/query", test::CannedReply{200, R"({"success":true,"userObj":{"items":[{"title":"hi","read":false}]}})"});
+    ASSERT_TRUE(lua_.DoString(R"(
+        result, mail = nil, nil
+        server:SearchLibrary(2, 10, function(pages, count, page, items)
+            result = { pages = pages, count = count, page = page, items = items }
+        end, 1, 0, "")
+        server:informQuery(function(items) mail = items end, function(e) mail = e end)
+    )"));
+    auto ready = [&] {
+        lua_getglobal(lua_.L(), "result");
+        lua_getglobal(lua_.L(), "mail");
+        bool both = !lua_isnil(lua_.L(), -1) && !lua_isnil(lua_.L(), -2);
+        lua_pop(lua_.L(), 2);
+        return both;
+    };
+    for (int i = 0; i < 5000 && !ready(); ++i) {
+        Engine::Get().Tick(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ready());
+    EXPECT_TRUE(lua_.DoString(R"(
+        assert(result.pages == 3 and result.count == 25 and result.page == 2)
+        assert(#result.items == 2, #result.items)
+        local first = result.items[1]
+        assert(type(first) == "table" and first.id == "s1" and first.name == "Sun")
+        assert(first.tags[2] == "b" and first.meta.bpm == 90)
+        assert(result.items[2].id == "s2")
+        assert(type(mail) == "table" and mail[1].title == "hi" and mail[1].read == false)
+        assert(JQZimbrelServer.ShareFileUrl("") ~= nil)
+    )"));
+}
+
 }  // namespace
 }  // namespace zimbrel
