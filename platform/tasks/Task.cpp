@@ -100,10 +100,10 @@ bool OwnerGone(const RunningTask& t) {
 }
 
 // Resumes one task's leaf; returns true when the whole task has ended.
-// The step may start tasks, which can move the task list: only the handle,
-// taken before the step, is used after it.
+// The task's handle is taken first: a task that starts another task while
+// it runs can grow the runner's list, which moves `t`.
 bool Advance(RunningTask& t) {
-    Task::Handle root = t.root;
+    const Task::Handle root = t.root;
     auto leaf = Leaf(root);
     leaf.resume();
     Prune(root);

@@ -8,6 +8,7 @@
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
+#include "play/strum/ModuleGameStrike.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
@@ -15,7 +16,9 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 
@@ -23,12 +26,15 @@ void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
     RegisterWidgetTemplates();
+    // Lesson videos stored ahead of playing come through the web client.
+    UINodeManager::Download = &JQZimbrelServer::Download;
     RegisterPlayWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleGameStrike::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

@@ -802,10 +802,5 @@ void JQZimbrelServer::WeixinGetTokenWeb(const std::string& url, std::function<vo
     WeixinTokenWeb(url, std::move(callback));
 }
 
-void JQZimbrelServer::PlayVideo(const std::string& videoname, bool, float, std::function<void()>,
-                                std::function<void()>) {
-    Log::Error("[error] PlayVideo " + videoname + ": the lesson-video download is not available in this build; "
-               "the video is not shown");
-}
 
 }  // namespace zimbrel

@@ -1,5 +1,6 @@
 #include "platform/script/LuaBind.h"
 #include "platform/script/LuaJson.h"
+#include "shell/core/ZTimer.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/bindings/WebClientBindings.h"
 
@@ -65,7 +66,21 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("informQuery", &W::informQuery)
         .Method("informQueryreaded", &W::informQueryreaded)
         .Method("informUpdateStatus", &W::informUpdateStatus)
-        .Method("informSystemInform", &W::informSystemInform);
+        .Method("informSystemInform", &W::informSystemInform)
+        .Method("DownloadCourse", &W::DownloadCourse)
+        .Method("DownloadLibrary", &W::DownloadLibrary)
+        .Method("MusicZipPathFunc", &W::MusicZipPathFunc)
+        .Method("DownloadError", &W::DownloadError)
+        .Method("PlayVideo", &W::PlayVideo)
+        .Method("DownloadCover", &W::DownloadCover)
+        // Scripts cannot hold a task: the download is queued on the scheduler.
+        .Static("Download", Fn([](std::string url, std::string savePath, std::function<void()> onDone,
+                                  std::function<void(float)> onProcess, std::function<void(std::string)> onError) {
+                    std::function<void(const std::string&)> err;
+                    if (onError) err = [onError](const std::string& e) { onError(e); };
+                    ZTimer::AddACoroutine(W::Download(std::move(url), std::move(savePath), std::move(onDone),
+                                                      std::move(onProcess), std::move(err)));
+                }));
 }
 
 }  // namespace zimbrel
