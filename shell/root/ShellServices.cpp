@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
 #include "play/windows/ModuleGameEndUk.h"
+#include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
@@ -14,6 +15,7 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/root/LuaManager.h"
 
 namespace zimbrel {
 
@@ -25,6 +27,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleSongInfoUk::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {
@@ -50,6 +53,7 @@ void InstallShellServices(ResourceManager& rm) {
         [manager](const std::string& path) { manager->Unload(path, EResType::Texture2D); },
     });
     BindAudioToResources(rm);
+    ModuleSongInfoUk::ScriptState = [] { return LuaManager::GetMainState(); };
 }
 
 }  // namespace zimbrel

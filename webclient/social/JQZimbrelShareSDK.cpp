@@ -51,6 +51,10 @@ void JQZimbrelShareSDK::_startRequsetCode(CodeReceiver) {
     Log::Error("[error] WeChat authorisation: the WeChat entry activity is not available on this platform");
 }
 
+void JQZimbrelShareSDK::OpenSorvane() {
+    Log::Error("[error] OpenSorvane: the companion app cannot be opened on this platform");
+}
+
 std::string JQZimbrelShareSDK::UrlEncode(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
