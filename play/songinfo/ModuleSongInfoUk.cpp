@@ -114,6 +114,8 @@ bool ModuleSongInfoUk::UnloadModule(bool destroy) {
     PlayDevices::Analyser().PStopValidateManager();
     isChordAni = false;
     armedBeat_.reset();
+    // A verdict still on its way finds the check closed.
+    play::ShowNode(*this, "ChordCheckPanel", false);
     RemoveGuideCopy();
     ClearBuilt();
     Unload(destroy);
