@@ -18,7 +18,6 @@
 #include "device/audio/AudioBindings.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
-#include "play/music/ChordCheckTargets.h"
 #include "play/music/GameUtilManager.h"
 #include "play/songinfo/ModuleSongInfoUk.h"
 #include "shell/config/Config.h"
@@ -27,6 +26,7 @@
 #include "shell/modules/UIDataFactory.h"
 #include "shell/resources/ResourceManager.h"
 #include "tests/fakes/audio/AudioTestKit.h"
+#include "tests/fakes/play/ChordCheckToDevices.h"
 #include "tests/fakes/play/PlayWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,23 +34,7 @@ namespace zimbrel::songinfotest {
 
 using test::RecordingDevices;
 
-// Hands the chord maths' own seam to the one recording fake, so a test reads
-// every device call in one list.
-class ChordCheckToDevices : public IValidateAnalyser, public ILightFretboard {
-public:
-    explicit ChordCheckToDevices(RecordingDevices& d) : d_(d) {}
-    void PSetInValidating(bool flag, float offset, float length, int32_t tag) override {
-        d_.PSetInValidating(flag, offset, length, tag);
-    }
-    void PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
-                           const std::vector<float>& cfreqs, int32_t csize, int32_t count, int32_t tag) override {
-        d_.PSetFreqValidInfo(index, freqs, size, cfreqs, csize, count, tag);
-    }
-    bool SendLeftData(const std::vector<std::string>& items, bool uk) override { return d_.SendLeftData(items, uk); }
-
-private:
-    RecordingDevices& d_;
-};
+using test::ChordCheckToDevices;
 
 struct Shape {
     std::string name;
