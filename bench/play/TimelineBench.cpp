@@ -74,4 +74,3 @@ void BM_ClockStep(benchmark::State& state) {
 BENCHMARK(BM_ClockStep);
 
 }  // namespace
-BENCHMARK_MAIN();

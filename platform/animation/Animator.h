@@ -22,6 +22,8 @@ public:
     TexturePtr mainTexture;
     Vec2 mainTextureOffset;
     Vec2 mainTextureScale = {1, 1};
+    // Drawing order among materials: higher queues draw later (on top).
+    int renderQueue = 3000;
     std::map<std::string, float, std::less<>> floats;
     void SetTextureOffset(std::string_view, Vec2 o) { mainTextureOffset = o; }
     Vec2 GetTextureOffset(std::string_view) const { return mainTextureOffset; }

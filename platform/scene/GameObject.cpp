@@ -93,7 +93,7 @@ Vec3 Transform::lossyScale() const {
 // ---- GameObject ----
 
 GameObject::GameObject(std::string n) : name(std::move(n)), transform_(this) {}
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { destroyEpoch_.fetch_add(1, std::memory_order_relaxed); }
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* parent) {
     std::shared_ptr<GameObject> go(new GameObject(std::move(name)));
@@ -232,6 +232,7 @@ std::shared_ptr<GameObject> GameObject::Clone(GameObject* parent) const {
 
 void GameObject::MarkDestroyed() {
     destroyed_ = true;
+    destroyEpoch_.fetch_add(1, std::memory_order_relaxed);
     for (auto& ch : children_) ch->MarkDestroyed();
 }
 

@@ -3,6 +3,8 @@
 // components by their object. Code that keeps an object it does not own
 // keeps a Weak<T>; a destroyed object counts as absent at once and is freed
 // at the end of the frame.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -121,6 +123,9 @@ public:
 
     // Deferred destroy of the object and its children.
     static void Destroy(GameObject* go);
+    // Counts objects marked destroyed or freed: while it stands still, raw
+    // pointers taken from live handles stay valid (main thread only).
+    static uint64_t destroyEpoch() { return destroyEpoch_.load(std::memory_order_relaxed); }
     static void Destroy(Component* c);
 
 private:
@@ -140,6 +145,7 @@ private:
         for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
 
+    static inline std::atomic<uint64_t> destroyEpoch_{0};
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;

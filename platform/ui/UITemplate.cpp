@@ -115,6 +115,16 @@ void ReadTweener(UITweener& t, const json& f) {
     tpl::Read(f, "tweenGroup", t.tweenGroup);
 }
 
+}  // namespace
+
+void tpl::ReadSprite(UISprite& s, const json& f) {
+    ReadBasicSprite(s, f);
+    tpl::Read(f, "atlas", s.atlas);
+    tpl::Read(f, "spriteName", s.spriteName);
+}
+
+namespace {
+
 template <class T>
 void Simple(const std::string& name, std::function<void(T&, const json&, TemplateContext&)> read) {
     UITemplate::Register(name, [read](GameObject& go, const json& f, TemplateContext& ctx) -> Component* {
@@ -168,11 +178,7 @@ void RegisterToolkit() {
         tpl::Read(f, "text", text);
         l.SetText(text);
     });
-    Simple<UISprite>("UISprite", [](UISprite& s, const json& f, TemplateContext&) {
-        ReadBasicSprite(s, f);
-        tpl::Read(f, "atlas", s.atlas);
-        tpl::Read(f, "spriteName", s.spriteName);
-    });
+    Simple<UISprite>("UISprite", [](UISprite& s, const json& f, TemplateContext&) { tpl::ReadSprite(s, f); });
     Simple<UITexture>("UITexture", [](UITexture& t, const json& f, TemplateContext&) {
         ReadBasicSprite(t, f);
         tpl::Read(f, "uitexturePath", t.uitexturePath);

@@ -23,6 +23,8 @@
 
 namespace zimbrel {
 
+class UISprite;
+
 class TemplateContext {
 public:
     explicit TemplateContext(GameObject* root) : root_(root) {}
@@ -69,6 +71,8 @@ void ReadEnum(const nlohmann::json& j, const char* key, E& v, std::initializer_l
         ++i;
     }
 }
+// The fields of an atlas sprite (widget, sprite kind and fill, atlas, name).
+void ReadSprite(UISprite& s, const nlohmann::json& f);
 // Reads a path field and sets a weak handle to that node's component T later.
 template <class T, class H>
 void ReadRef(const nlohmann::json& j, const char* key, H& handle, TemplateContext& ctx) {

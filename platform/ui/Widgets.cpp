@@ -79,9 +79,16 @@ void UIWidget::SetDimensions(int w, int h) {
 void UIPanel::SetClipOffset(Vec2 o) {
     if (o == clipOffset_) return;
     clipOffset_ = o;
-    auto listeners = onClipMove;
-    for (auto& f : listeners)
-        if (f) f(*this);
+    // By index, each listener copied before it runs: a listener may add or
+    // remove listeners.
+    for (size_t i = 0; i < onClipMove.size(); ++i) {
+        auto fn = onClipMove[i].fn;
+        if (fn) fn(*this);
+    }
+}
+
+void UIPanel::RemoveClipListeners(const void* owner) {
+    std::erase_if(onClipMove, [owner](const ClipListener& l) { return l.owner == owner; });
 }
 
 void UIPanel::SetClipRegion(float x, float y, float w, float h) {

@@ -3,6 +3,7 @@
 // panels (alpha through children, clipping), labels, sprites and textures.
 // Nothing is drawn here; a renderer reads the same state later.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace zimbrel {
 
 class UIPanel;
+class Material;
 
 // Where a widget's rectangle sits relative to its transform position.
 enum class UIPivot { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
@@ -62,8 +64,19 @@ public:
     UIClipping clipping = UIClipping::None;
     // Centre x, y and size w, h of the clip rectangle in the panel's local space.
     float clipX = 0, clipY = 0, clipW = 1920, clipH = 1080;
-    // Listeners told whenever the clip offset changes (scroll moves).
-    std::vector<std::function<void(UIPanel&)>> onClipMove;
+    // The material that draws this panel's widgets; its render queue orders
+    // effects placed relative to them. Made on first use by whoever needs it.
+    std::shared_ptr<Material> material;
+    // Listeners told whenever the clip offset changes (scroll moves), each
+    // under its owner's key. A copy of a panel starts with none: listeners
+    // subscribe to the panel they found.
+    struct ClipListener {
+        const void* owner;
+        std::function<void(UIPanel&)> fn;
+    };
+    std::vector<ClipListener> onClipMove;
+    void RemoveClipListeners(const void* owner);
+    void OnCloned(const GameObject&, GameObject&) override { onClipMove.clear(); }
 
     Vec2 clipOffset() const { return clipOffset_; }
     void SetClipOffset(Vec2 o);

@@ -1,5 +1,7 @@
 #include "play/music/GameUtil.h"
 
+#include "shell/ui/CenterLayout.h"
+
 #include <cmath>
 
 namespace zimbrel {
@@ -67,14 +69,11 @@ Color GameUtil::GetChordTextColorUK(const std::string& chord) {
     return Lookup(chord2ColorTextUk(), chord.substr(0, 1));
 }
 
-int32_t GameUtil::GetCenterIndex(int32_t totalCount) {
-    return int32_t(std::ceil(double(totalCount) * 0.5)) - 1;
-}
+int32_t GameUtil::GetCenterIndex(int32_t totalCount) { return centerlayout::GetCenterIndex(totalCount); }
 
 Vec3 GameUtil::GetElementPosFromCenter(int32_t index, int32_t padding, int32_t totalCount, int32_t countPerWidth,
                                        Vec3 center) {
-    float dx = float(int64_t(padding) * (int64_t(index) - GetCenterIndex(totalCount)));
-    return center + Vec3{dx, 0, 0};
+    return centerlayout::GetElementPosFromCenter(index, padding, totalCount, countPerWidth, center);
 }
 
 }  // namespace zimbrel

@@ -5,8 +5,9 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
-#include "play/windows/ModuleGameEndUk.h"
 #include "play/songinfo/ModuleSongInfoUk.h"
+#include "play/widgets/PlayWidgets.h"
+#include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
@@ -16,12 +17,15 @@
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/LuaManager.h"
+#include "shell/ui/WidgetTemplates.h"
 
 namespace zimbrel {
 
 void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
+    RegisterWidgetTemplates();
+    RegisterPlayWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {
         ModuleLoadingUk::RegisterTemplate();

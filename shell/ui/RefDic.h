@@ -52,6 +52,20 @@ private:
 
 class RefDic {
 public:
+    RefDic() = default;
+    // A copy carries the entries, not the name map: a template's copy is
+    // re-pointed after cloning and builds its own map on its first lookup.
+    RefDic(const RefDic& o) : keys(o.keys), values(o.values), type(o.type) {}
+    RefDic& operator=(const RefDic& o) {
+        keys = o.keys;
+        values = o.values;
+        type = o.type;
+        ResetMap();
+        return *this;
+    }
+    RefDic(RefDic&&) = default;
+    RefDic& operator=(RefDic&&) = default;
+
     std::vector<std::string> keys;
     std::vector<Weak<Component>> values;
     std::string type;
@@ -92,6 +106,10 @@ private:
 
 class RefDicObj : public Cloneable<RefDicObj> {
 public:
+    RefDicObj() = default;
+    // Copies the registry without its type map (rebuilt on the first lookup).
+    RefDicObj(const RefDicObj& o) : Cloneable<RefDicObj>(o), Refs(o.Refs) {}
+
     std::vector<RefDic> Refs;
 
     template <class T>

@@ -32,6 +32,8 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("UINodeManager", BindUINodeManager);
     ScriptBinders::Add("UINode", BindUINode);
     ScriptBinders::Add("RefDicObj", BindRefDicObj);
+    ScriptBinders::Add("ComCoverFlow", BindComCoverFlow);
+    ScriptBinders::Add("UIEndlessList", BindUIEndlessList);
     ScriptBinders::Add("UIBase", BindUIBase);
     ScriptBinders::Add("UIBaseModuleLua", BindUIBaseModuleLua);
     ScriptBinders::Add("ModuleTypes", BindModuleTypes);

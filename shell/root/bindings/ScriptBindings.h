@@ -45,6 +45,8 @@ void BindUIDataFactory(lua_State* L);
 void BindModuleManager(lua_State* L);
 void BindResources(lua_State* L);
 void BindPromptManager(lua_State* L);
+void BindComCoverFlow(lua_State* L);
+void BindUIEndlessList(lua_State* L);
 // Device and audio bridge
 void BindAudioManager(lua_State* L);
 void BindJQZimbrelBLE(lua_State* L);
