@@ -199,6 +199,17 @@ TEST_F(SongInfoTest, SongWithoutChartOrConfiguration) {
     EXPECT_TRUE(log.Contains("No LoadGTP->"));
     EXPECT_TRUE(log.Contains("No LoadSdata->"));
     EXPECT_TRUE(screen->currentSdata.empty());
+    world->modules().ClearModuleData();
+    screen->UnloadModule(true);
+    Engine::Get().Tick(0.02);
+
+    // A chart without a configuration: the check starts with the empty text.
+    UserDataUk::currentCourceGtpName = "song";
+    ASSERT_NE(Open(), nullptr);
+    world->devices.calls.clear();
+    TapCard(0);
+    ASSERT_FALSE(world->devices.calls.empty());
+    EXPECT_EQ(world->devices.calls.front(), "start 8000 2048 1 ");
 }
 
 TEST_F(SongInfoTest, PracticeButtonFollowsIsVelmor) {
