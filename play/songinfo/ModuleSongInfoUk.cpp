@@ -1,7 +1,6 @@
 #include "play/songinfo/ModuleSongInfoUk.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -16,6 +15,7 @@
 #include "play/music/GameUtilManager.h"
 #include "shell/config/Config.h"
 #include "shell/config/UserDataUk.h"
+#include "shell/content/LightItem.h"
 #include "shell/core/Tool.h"
 #include "shell/core/ZTimer.h"
 #include "shell/modules/ModuleManager.h"
@@ -74,11 +74,7 @@ std::vector<int32_t> ModuleSongInfoUk::ParseStroke(const std::string& text) {
         start = comma + 1;
         if (piece.empty()) continue;
         int32_t v = 0;
-        const char* first = piece.data();
-        const char* last = first + piece.size();
-        if (*first == '+') ++first;  // "+1" reads as 1, as a decimal reader takes it
-        auto [end, ec] = std::from_chars(first, last, v);
-        if (ec != std::errc() || end != last || first == last) {
+        if (!ParseWholeNumber(piece, v)) {
             // Patterns come with downloaded songs: a bad piece is no slot.
             Log::Error("[error] song info: the strum piece \"" + piece + "\" is not an integer; skipped");
             continue;
@@ -214,11 +210,9 @@ void ModuleSongInfoUk::BuildCards() {
         EventDelegate::Set(button->onClick, EventDelegate(
                                                 [this, first, chord, index] { OnClickChord(nullptr, first, chord, index); },
                                                 this, "ChrodExample" + std::to_string(index)));
-        if (auto* label = Below(copy.get(), "ChrodName") ? Below(copy.get(), "ChrodName")->GetComponent<UILabel>()
-                                                         : nullptr)
-            label->SetText(name);
-        else
-            Log::Error("[error] song info: the card has no label ChrodName");
+        GameObject* labelNode = Below(copy.get(), "ChrodName");
+        if (auto* label = labelNode ? labelNode->GetComponent<UILabel>() : nullptr) label->SetText(name);
+        else Log::Error("[error] song info: the card has no label ChrodName");
         const size_t strings = chord->defaultStrings ? chord->defaultStrings->size() : 0;
         for (size_t i = 1; i <= strings; ++i) {
             GameObject* dot = Below(copy.get(), "ChordNode" + std::to_string(i));
@@ -484,13 +478,11 @@ void ModuleSongInfoUk::OnClickChord(GameObject*, Ref<beat> beatInfo, Ref<chordda
     currentChordIndex = index;
 
     GameObject* diagram = Node("ChordCheck");
-    const Ref<chorddata> shown = beatInfo && beatInfo->chord ? beatInfo->chord : chordinfo;
     std::vector<UISprite*> dots;
     if (diagram) {
-        if (GameObject* name = Below(diagram, "ChrodName"); name && name->GetComponent<UILabel>())
-            name->GetComponent<UILabel>()->SetText(ChordName(chordinfo ? chordinfo : shown));
-        else
-            Log::Error("[error] song info: the check has no label ChrodName");
+        GameObject* labelNode = Below(diagram, "ChrodName");
+        if (auto* label = labelNode ? labelNode->GetComponent<UILabel>() : nullptr) label->SetText(ChordName(chordinfo));
+        else Log::Error("[error] song info: the check has no label ChrodName");
         for (int32_t i = 1;; ++i) {
             GameObject* dot = Below(diagram, "ChordNode" + std::to_string(i));
             if (!dot) break;
@@ -515,8 +507,9 @@ void ModuleSongInfoUk::OnClickChord(GameObject*, Ref<beat> beatInfo, Ref<chordda
             p = {p.x, kCheckFretZero - kFretStep * float(a), 0};
         }
     }
-    // Finger colours from the shared chord list, by the beat's chord name.
-    const std::string lookup = ChordName(shown);
+    // Finger colours from the shared chord list, by the beat's chord name
+    // (the card's own chord when no beat carries it).
+    const std::string lookup = ChordName(beatInfo && beatInfo->chord ? beatInfo->chord : chordinfo);
     Ref<chorddata> known;
     for (const auto& c : Config::allSimpleChord)
         if (c && c->chordType.value_or("") == lookup) {

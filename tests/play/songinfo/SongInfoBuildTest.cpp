@@ -71,6 +71,7 @@ TEST_F(SongInfoTest, StrumRowFollowsThePattern) {
     const Case cases[] = {
         {"-1,1,-1,1,0,1", "dudurU", false}, {"0,0,0,0", "rrrr", false}, {"1,,-1", "ud", false},
         {"1,x,-1", "ud", true},             {"", "", false},          {"1,7", "u?", false},
+        {" -1 , +1", "du", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
