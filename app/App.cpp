@@ -11,6 +11,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "shell/boot/AppScenes.h"
 #include "shell/root/LuaManager.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 
@@ -24,6 +25,9 @@ int RunApp(const AppOptions& opt) {
         return 1;
     }
     Settings::Load();
+    // The web client's addresses that come from settings; the boot updater
+    // and the root overwrite what they own.
+    JQZimbrelServer::LoadSettings();
     Log::SetFile((Paths::Data() / "zimbrel.log").string());
     // The console shows the account of the run and the errors; every line
     // goes to the log file in the data folder.

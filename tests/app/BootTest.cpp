@@ -43,7 +43,7 @@ protected:
         Zimbrel::ISFOREIGN = false;
         Zimbrel::ISPUBLISH = true;
         JQZimbrelServer::loginCallBack = nullptr;
-        for (const char* k : {"validmanager.path", "ble.transport", "audio.device", "system.language"})
+        for (const char* k : {"validmanager.path", "ble.transport", "audio.device", "system.language", "content.server"})
             Settings::Clear(k);
         EngineTest::TearDown();
     }
@@ -104,6 +104,7 @@ TEST_F(BootTest, LanguageTable) {
         {false, nullptr, "ja_JP.UTF-8", "chinese", "zh", "/tavindor/gameres/course"},
         {false, "English", "zh_CN", "English", "zh", "/tavindor/gameres/courseEn"},
     };
+    Settings::Set("content.server", "https://content.test");
     for (auto& k : cases) {
         PlayerPrefs::DeleteKey("Language");
         if (k.stored) PlayerPrefs::SetString("Language", k.stored);

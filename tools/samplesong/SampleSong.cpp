@@ -88,7 +88,8 @@ std::vector<float> RenderBacking(const Song& song, int rate, uint32_t seed) {
     return pcm;
 }
 
-std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed) {
+std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed, bool wrong) {
+    const int shift = wrong ? 2 : 0;
     std::vector<float> pcm(size_t((offsetSec + song.length + 1.5) * rate), 0.0f);
     chordsynth::Renderer r(rate, seed);
     for (const auto& e : song.events) {
@@ -102,10 +103,13 @@ std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, ui
             o.down = e.down;
             o.detuneCents = 5;
             o.releaseAtSec = release;
-            r.Strum(pcm, at, ShapeOf(e), o);
+            chordsynth::Chord shape = ShapeOf(e);
+            for (int& f : shape.frets)
+                if (f >= 0) f += shift;
+            r.Strum(pcm, at, shape, o);
         } else {
             for (auto [s, f] : e.items)
-                if (s >= 1 && s <= 4) r.Pluck(pcm, at, chordsynth::FretFreq(s, f), 0.3, 1.0, release);
+                if (s >= 1 && s <= 4) r.Pluck(pcm, at, chordsynth::FretFreq(s, f + shift), 0.3, 1.0, release);
         }
     }
     r.Noise(pcm, std::pow(10.0, -60 / 20.0));

@@ -35,7 +35,9 @@ bool ReadSong(const std::string& chartText, Song& out, std::string* why);
 // The backing track, `rate` Hz mono.
 std::vector<float> RenderBacking(const Song& song, int rate, uint32_t seed = 7);
 // The played take, shifted by `offsetSec` (a lead-in measure) with a tail.
-std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed = 11);
+// With `wrong`, every beat is played a whole tone off (each string two frets
+// up): a take in which no beat is right.
+std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed = 11, bool wrong = false);
 
 // Mono MP3 (LAME, VBR preset V2). False on an encoder or write error.
 bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate);

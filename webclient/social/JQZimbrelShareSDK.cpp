@@ -55,18 +55,4 @@ void JQZimbrelShareSDK::OpenSorvane() {
     Log::Error("[error] OpenSorvane: the companion app cannot be opened on this platform");
 }
 
-std::string JQZimbrelShareSDK::UrlEncode(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 }  // namespace zimbrel

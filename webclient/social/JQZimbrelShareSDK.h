@@ -37,7 +37,6 @@ public:
     // installed. Neither can be reached on this platform yet: logged.
     static void OpenSorvane();
 
-    static std::string UrlEncode(const std::string& s);
     // Shows a failed authorisation's prompt with a new attempt (installed by the root).
     static inline std::function<void(std::function<void()> retry)> showAuthFailed;
 };

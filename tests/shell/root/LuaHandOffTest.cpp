@@ -473,7 +473,7 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "ModuleManager", "EModuleLayerUk", "EModuleType", "EModuleTransitionType", "ResourceManager",
           "ResHandle", "EResType", "EFileType", "EResHandleState", "AudioManager", "JQZimbrelBLE",
           "JQZimbrelRecord", "JQZimbrelAudio", "ResultInfo", "PluginManager", "JQZimbrelServer",
-          "JQZimbrelShareSDK", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
+          "JQZimbrelShareSDK", "HttpUtils", "HttpStream", "HttpWebResponse", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
           "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialPlatform", "PlayerPrefs", "Time", "Debug", "File",
           "Component", "Transform", "Vector2", "UIWidget", "UIPanel", "UILabel", "UIBasicSprite", "UISprite",
           "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",

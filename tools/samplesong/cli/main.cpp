@@ -1,8 +1,9 @@
 // samplesong: renders the audio of a chart.
 //   samplesong CHART.json [--backing-wav OUT.wav] [--backing-mp3 OUT.mp3]
-//              [--played OUT.wav] [--lead-in] [--rate R]
+//              [--played OUT.wav] [--wrong] [--lead-in] [--rate R]
 // --played renders the chart's strums and notes as a player would play them,
-// shifted by one measure with --lead-in (the play screens' empty measure).
+// shifted by one measure with --lead-in (the play screens' empty measure);
+// with --wrong every beat a whole tone off (a take in which no beat is right).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +18,11 @@ using namespace zimbrel;
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: samplesong CHART.json [--backing-wav W] [--backing-mp3 M] [--played P] "
-                             "[--lead-in] [--rate R]\n");
+                             "[--wrong] [--lead-in] [--rate R]\n");
         return 2;
     }
     std::string chartPath = argv[1], backingWav, backingMp3, played;
-    bool leadIn = false;
+    bool leadIn = false, wrong = false;
     int rate = 44100;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         else if (a == "--backing-mp3") backingMp3 = next();
         else if (a == "--played") played = next();
         else if (a == "--lead-in") leadIn = true;
+        else if (a == "--wrong") wrong = true;
         else if (a == "--rate") rate = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "samplesong: unknown option %s\n", a.c_str());
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
     }
     if (!played.empty()) {
         ensureDir(played);
-        auto pcm = samplesong::RenderPlayed(song, rate, leadIn ? song.measureTime : 0.0);
+        auto pcm = samplesong::RenderPlayed(song, rate, leadIn ? song.measureTime : 0.0, 11, wrong);
         if (!chordsynth::WriteWav(played, pcm, rate)) {
             std::fprintf(stderr, "samplesong: cannot write %s\n", played.c_str());
             return 1;
