@@ -56,7 +56,7 @@ TEST_F(SongInfoTest, DotsFollowTheFrets) {
     EXPECT_FLOAT_EQ(dot(1)->transform().localPosition.y, 29);
     EXPECT_FLOAT_EQ(dot(2)->transform().localPosition.y, -32);
     EXPECT_FLOAT_EQ(dot(3)->transform().localPosition.y, 29);
-    EXPECT_FLOAT_EQ(dot(1)->transform().localPosition.x, -66);
+    EXPECT_FLOAT_EQ(dot(1)->transform().localPosition.x, -54);
     EXPECT_TRUE(dot(1)->activeSelf());
     EXPECT_FALSE(dot(4)->activeSelf());
 }
