@@ -10,7 +10,11 @@ struct AppOptions {
     std::string dataDir;
 };
 
+// Why the start-up did not reach the scripts, or empty when it did.
+std::string StartUpFailure();
 // Wires the engine and the package, loads the boot scene and runs the loop.
+// Returns 1 (with one line on stderr) when the start-up failed, else 0;
+// SIGINT and SIGTERM end the run through the engine's quit.
 int RunApp(const AppOptions& opt);
 
 }  // namespace zimbrel

@@ -1,5 +1,6 @@
 // zimbrel: the app. Headless runs use the virtual clock; otherwise the real
 // clock runs until the app quits (a window comes later).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,7 @@ void Usage() {
     std::puts(
         "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR]\n"
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
-        "  --seconds S     stop after S seconds (default: headless 10, otherwise until quit)\n"
+        "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the source tree's package/)\n"
         "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
         "  --help          this text");
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const char* v = next("--seconds");
             opt.seconds = std::strtod(v, &end);
-            if (!end || *end || opt.seconds < 0) {
-                std::fprintf(stderr, "zimbrel: --seconds takes a number of seconds\n");
+            // Zero would run for ever (flat out on the virtual clock): refused.
+            if (!end || end == v || *end || !std::isfinite(opt.seconds) || opt.seconds <= 0) {
+                std::fprintf(stderr, "usage: zimbrel --seconds S: S is a number of seconds above 0 (see --help)\n");
                 return 2;
             }
         } else if (a == "--package") {

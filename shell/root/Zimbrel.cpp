@@ -197,6 +197,8 @@ namespace {
 std::shared_ptr<ModuleDataUkLoading> LoginBackgroundRequest() {
     auto rec = std::make_shared<ModuleDataUkLoading>();
     rec->loadList.push_back(std::make_shared<ResHandle>("BackgroundLogin", int32_t(EResType::Texture2D)));
+    // Nothing else would get the app past a failed preload at start-up.
+    rec->promptOnFailure = true;
     return rec;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Texture2D.h"
+#include "shell/core/ZTimer.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/resources/WWWFileLoader.h"
 #include "tests/support/TestSupport.h"
@@ -37,6 +38,7 @@ protected:
         rm = std::make_unique<ResourceManager>();
     }
     void TearDown() override {
+        ZTimer::maxThreads = 8;
         rm.reset();
         EngineTest::TearDown();
     }
@@ -79,20 +81,41 @@ TEST_F(ResourceManagerTest, TwoLoadsInOneFrameShareOneRead) {
     EXPECT_EQ(first->RefCount, 3);
 }
 
+// With no worker slot free the load cannot finish, so the second request
+// surely meets it in flight; the frame is not held meanwhile.
 TEST_F(ResourceManagerTest, LoadJoinedWhileInFlight) {
     Put("Cource/song.json", "{}");
     int readsBefore = WWWFileLoader::filesRead.load();
     int calls = 0;
+    ZTimer::maxThreads = 0;
     rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr&) { ++calls; });
-    Engine::Get().Tick(0.02);
-    if (rm->GetLoading("song", 7)) {
-        rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr&) { ++calls; });
-        EXPECT_EQ(rm->GetLoading("song", 7)->RefCount, 2);
-    } else {
-        ++calls;  // finished within the first frame: nothing left to join
-    }
+    for (int i = 0; i < 5; ++i) Engine::Get().Tick(0.02);
+    ASSERT_NE(rm->GetLoading("song", 7), nullptr);
+    rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr&) { ++calls; });
+    EXPECT_EQ(rm->GetLoading("song", 7)->RefCount, 2);
+    EXPECT_EQ(calls, 0);
+    ZTimer::maxThreads = 8;
     ASSERT_TRUE(PumpUntil([&] { return calls == 2; }));
     EXPECT_EQ(WWWFileLoader::filesRead.load() - readsBefore, 1);
+}
+
+// A load whose task is stopped ends as failed: it leaves the loads in flight
+// and a later request starts a fresh load that completes.
+TEST_F(ResourceManagerTest, StoppedLoadEndsAsFailed) {
+    Put("Cource/song.json", "{}");
+    ZTimer::maxThreads = 0;
+    std::vector<EResHandleState> got;
+    rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr& h) { got.push_back(h->HandleState); });
+    Engine::Get().Tick(0.02);
+    ASSERT_NE(rm->GetLoading("song", 7), nullptr);
+    ZTimer::ClearAllCoroutine();
+    ZTimer::maxThreads = 8;
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, std::vector<EResHandleState>{EResHandleState::Fail});
+    EXPECT_EQ(rm->GetLoading("song", 7), nullptr);
+    bool loaded = false;
+    rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr& h) { loaded = h && h->HandleState == EResHandleState::Cache; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded; }));
 }
 
 TEST_F(ResourceManagerTest, LoadSyncWhileLoadingIsRefused) {
