@@ -291,7 +291,6 @@ TEST_F(SongInfoTest, ButtonsStartTheSingAlongGoBackAndCallTheCompanionApp) {
         EXPECT_TRUE(log.Contains("OpenSorvane"));
         Tap("SongReadyPanel/SorvanePanel/BtnCloseSorvane");
     }
-    resources->GetCached("1", int32_t(EResType::WavBGM))->RefCount = 0;
     Tap("SongReadyPanel/SRBtnBack");
     EXPECT_EQ(resources->GetCached("1", int32_t(EResType::WavBGM)), nullptr);
     EXPECT_EQ(world->modules().CurrentActiveModule->moduleID(), 4);
