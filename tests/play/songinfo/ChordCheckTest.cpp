@@ -76,7 +76,10 @@ TEST_F(ChordCheckTest, ArrowsWrapAround) {
 TEST_F(ChordCheckTest, PassShowsTheMarkAndMovesFromTheLastCardToTheFirst) {
     TapCard(2);
     world->devices.calls.clear();
+    UINodeManager& nodes = *world->prompt.nodes;
+    const double passAt = Engine::Get().time();
     Verdict(true);
+    EXPECT_NEAR(nodes.disableTime(), passAt + 1, 1e-3);  // touches blocked for a second
     EXPECT_TRUE(screen->isChordAni);
     EXPECT_EQ(world->devices.calls, (std::vector<std::string>{"window 0 0 0 0"}));
     GameObject* mark = Node("ChordCheckPanel/chordPass");
