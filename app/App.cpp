@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "app/DesktopFrontEnd.h"
 #include "platform/core/Log.h"
 #include "platform/core/Narration.h"
 #include "platform/core/Paths.h"
@@ -91,8 +93,11 @@ int RunApp(const AppOptions& opt) {
 
     auto& engine = Engine::Get();
     double seconds = opt.seconds > 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
-    std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
-                Paths::Package().c_str(), Paths::Data().c_str());
+    std::string noWindow;
+    auto frontEnd = DesktopFrontEnd::Start(opt, noWindow);
+    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
+                frontEnd ? "window open" : ("no window: " + noWindow).c_str(), Paths::Package().c_str(),
+                Paths::Data().c_str());
     Narration::SetPrinting(true);
     InstallStopSignals();
     // The boot scene attaches the root in the first frame; a start-up that
@@ -109,6 +114,7 @@ int RunApp(const AppOptions& opt) {
     RegisterAppScenes(LuaManager::BuiltArchivePath());
     engine.LoadScene(0);
     engine.Run(seconds, !opt.headless);
+    frontEnd.reset();
     Narration::SetPrinting(false);
     const int signal = g_stopSignal;
     const long long frames = (long long)engine.frameCount();

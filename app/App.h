@@ -8,6 +8,10 @@ struct AppOptions {
     double seconds = -1;  // < 0: default
     std::string packageDir;
     std::string dataDir;
+    // The window's size when one opens.
+    int windowWidth = 1280, windowHeight = 720;
+    // Test option: report the sign-in screen's layout once it is shown.
+    bool holdSignIn = false;
 };
 
 // Why the start-up did not reach the scripts, or empty when it did.

@@ -1,5 +1,5 @@
 // zimbrel: the app. Headless runs use the virtual clock; otherwise the real
-// clock runs until the app quits (a window comes later).
+// clock runs until the app quits, in a window when a display is present.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +12,10 @@ namespace {
 
 void Usage() {
     std::puts(
-        "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR]\n"
+        "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR] [--window WxH]\n"
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
+        "  --window WxH    the window's size in pixels (default 1280x720)\n"
+        "  --hold-sign-in  test option: print the sign-in screen's layout once it is shown\n"
         "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the source tree's package/)\n"
         "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
@@ -47,6 +49,18 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "usage: zimbrel --seconds S: S is a number of seconds above 0 (see --help)\n");
                 return 2;
             }
+        } else if (a == "--window") {
+            const char* v = next("--window");
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "zimbrel: --window takes a size such as 1280x720\n");
+                return 2;
+            }
+            opt.windowWidth = w;
+            opt.windowHeight = h;
+        } else if (a == "--hold-sign-in") {
+            opt.holdSignIn = true;
         } else if (a == "--package") {
             opt.packageDir = next("--package");
         } else if (a == "--data") {

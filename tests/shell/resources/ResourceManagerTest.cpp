@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/ImageDecoder.h"
+#include "platform/ui/UIAtlas.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
@@ -150,6 +152,34 @@ TEST_F(ResourceManagerTest, PackageResourcesCompleteBeforeReturn) {
     EXPECT_FALSE(missing->Ref);
     EXPECT_EQ(rm->GetCached("nope", 2), nullptr);
     EXPECT_TRUE(cap.Contains("[error]nope  LoadFail  State:Fail"));
+}
+
+TEST_F(ResourceManagerTest, AtlasesLoadFromThePackageOrTheBuildAndDieWithTheirLastReference) {
+    // The build's packed "Common" atlas.
+    auto common = rm->LoadSync("Common", EResType::Atlas).Get<UIAtlas>();
+    ASSERT_NE(common, nullptr);
+    EXPECT_NE(common->GetSprite("btn"), nullptr);
+    EXPECT_GT(common->GetSprite("btn")->borderLeft, 0);
+    // One in the package's "Atlases" folder comes first; a broken one fails.
+    test::TempDir pkg;
+    Paths::SetPackage(pkg.path());
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Mini.png", FixtureBytes("small.png")));
+    std::string png = FixtureBytes("small.png");
+    auto tex = DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_NE(tex, nullptr);
+    std::string table = "{\"width\": " + std::to_string(tex->width()) + ", \"height\": " +
+                        std::to_string(tex->height()) + ", \"sprites\": {\"dot\": {\"x\": 0, \"y\": 0, \"w\": 1, \"h\": 1}}}";
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Mini.json", table));
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Broken.png", FixtureBytes("small.png")));
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Broken.json", "{\"width\": 1}"));
+    auto mini = rm->LoadSync("Mini", EResType::Atlas).Get<UIAtlas>();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_NE(mini->GetSprite("dot"), nullptr);
+    LogCapture cap;
+    EXPECT_FALSE(rm->LoadSync("Broken", EResType::Atlas));
+    EXPECT_TRUE(cap.Contains("[error] atlas Broken: "));
+    rm->Unload("Mini", EResType::Atlas);
+    EXPECT_TRUE(mini->texture->destroyed());
 }
 
 TEST_F(ResourceManagerTest, UnloadRulesPerType) {
