@@ -14,7 +14,8 @@ void BindJQZimbrelShareSDK(lua_State* L) {
     lua::LuaClass<S>(L, "JQZimbrelShareSDK")
         .Borrowed()
         .StaticProperty("sdkLoginType", &S::sdkLoginType)
-        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }));
+        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }))
+        .Static("OpenSorvane", &S::OpenSorvane);
 }
 
 }  // namespace zimbrel
