@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/chart/ModuleGameUkFall.h"
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
@@ -29,6 +30,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleGameUkFall::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {
