@@ -10,9 +10,61 @@
 #include "platform/core/Narration.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "shell/boot/AppScenes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UIPointer.h"
+#include "platform/ui/Widgets.h"
+#include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
+#include "shell/root/Zimbrel.h"
 
 namespace zimbrel {
+namespace {
+
+GameObject* FindShown(GameObject& g, const std::string& name) {
+    if (g.destroyed() || !g.activeSelf()) return nullptr;
+    if (g.name == name) return &g;
+    for (const auto& c : g.children())
+        if (GameObject* found = FindShown(*c, name)) return found;
+    return nullptr;
+}
+
+// Taps the named buttons in turn, as a finger would: at the button's centre,
+// once it is shown, enabled and the topmost widget there (not masked).
+class TapDriver {
+public:
+    explicit TapDriver(std::vector<std::string> names) : names_(std::move(names)) {}
+    void Step() {
+        if (next_ >= names_.size()) return;
+        GameObject* go = nullptr;
+        for (const auto& r : Engine::Get().roots())
+            if ((go = FindShown(*r, names_[next_]))) break;
+        if (!go || !go->activeInHierarchy()) return;
+        auto* button = go->GetComponent<UIButton>();
+        auto* widget = go->GetComponent<UIWidget>();
+        if (!button || !widget || !button->isEnabled()) return;
+        const Vec3 at = go->transform().position();
+        UIWidget* top = UIPointer::HitTest({at.x, at.y});
+        if (!top || top->gameObject() != go) return;
+        Narration::Say("tap " + names_[next_]);
+        ++next_;
+        UIPointer::Tap({at.x, at.y});
+    }
+
+private:
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+bool ModuleOpen(int id) {
+    auto* root = Zimbrel::GETINSTANCE;
+    ModuleManager* mm = root ? root->modulemanager : nullptr;
+    if (!mm) return false;
+    if (UIBase* w = mm->currentUIWindow.get(); w && w->moduleID() == id && w->gameObject()->activeInHierarchy())
+        return true;
+    return mm->CurrentActiveModule && mm->CurrentActiveModule->moduleID() == id;
+}
+
+}  // namespace
 
 int RunApp(const AppOptions& opt) {
     if (!opt.packageDir.empty()) Paths::SetPackage(opt.packageDir);
@@ -38,16 +90,31 @@ int RunApp(const AppOptions& opt) {
 
     auto& engine = Engine::Get();
     double seconds = opt.seconds >= 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
-    std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
+    std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? (opt.realClock ? "headless real-clock" : "headless") : "real-clock",
                 Paths::Package().c_str(), Paths::Data().c_str());
     Narration::SetPrinting(true);
     RegisterAppScenes(LuaManager::BuiltArchivePath());
     engine.LoadScene(0);
-    engine.Run(seconds, !opt.headless);
+    TapDriver taps(opt.taps);
+    bool reached = false;
+    int hook = engine.AddHook(Phase::AfterLateUpdate, [&] {
+        taps.Step();
+        if (opt.untilModule >= 0 && !reached && ModuleOpen(opt.untilModule)) {
+            reached = true;
+            Narration::Say("module " + std::to_string(opt.untilModule) + " opened");
+            engine.Quit();
+        }
+    });
+    engine.Run(seconds, !opt.headless || opt.realClock);
+    engine.RemoveHook(hook);
     Narration::SetPrinting(false);
     PlayerPrefs::Save();
     std::printf("zimbrel: stopped after %lld frames (%.2f s)\n", (long long)engine.frameCount(),
                 engine.unscaledTime());
+    if (opt.untilModule >= 0 && !reached) {
+        std::fprintf(stderr, "zimbrel: module %d did not open within %g s\n", opt.untilModule, seconds);
+        return 1;
+    }
     return 0;
 }
 

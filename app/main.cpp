@@ -11,11 +11,15 @@ namespace {
 
 void Usage() {
     std::puts(
-        "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR]\n"
+        "usage: zimbrel [--headless] [--real-clock] [--seconds S] [--package DIR] [--data DIR]\n"
+        "               [--taps A,B,...] [--until-module N]\n"
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
+        "  --real-clock    headless, but on the wall clock (a capture file plays in real time)\n"
         "  --seconds S     stop after S seconds (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the source tree's package/)\n"
         "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
+        "  --taps A,B,...  tap each named button in turn once it is shown, enabled and not masked\n"
+        "  --until-module N  exit 0 when module N opens, else 1 when the run ends\n"
         "  --help          this text");
 }
 
@@ -45,6 +49,26 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "zimbrel: --seconds takes a number of seconds\n");
                 return 2;
             }
+        } else if (a == "--real-clock") {
+            opt.realClock = true;
+        } else if (a == "--taps") {
+            std::string list = next("--taps");
+            size_t start = 0;
+            while (start <= list.size()) {
+                size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                if (comma > start) opt.taps.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else if (a == "--until-module") {
+            char* end = nullptr;
+            const char* v = next("--until-module");
+            long id = std::strtol(v, &end, 10);
+            if (!end || *end || id < 0 || id > 1000) {
+                std::fprintf(stderr, "zimbrel: --until-module takes a module id\n");
+                return 2;
+            }
+            opt.untilModule = int(id);
         } else if (a == "--package") {
             opt.packageDir = next("--package");
         } else if (a == "--data") {
