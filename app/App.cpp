@@ -1,13 +1,18 @@
 #include "app/App.h"
 
+#include <SDL2/SDL.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "app/DesktopFrontEnd.h"
 #include "platform/core/Log.h"
+#include "platform/core/Narration.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
-#include "platform/core/Narration.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "shell/boot/AppScenes.h"
 #include "platform/ui/Controls.h"
@@ -16,6 +21,7 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 namespace {
@@ -64,7 +70,47 @@ bool ModuleOpen(int id) {
     return mm->CurrentActiveModule && mm->CurrentActiveModule->moduleID() == id;
 }
 
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// A second signal while the first is still being handled ends the process
+// at once, the default way, in case the orderly end itself hangs.
+extern "C" void OnStopSignal(int sig) {
+    if (g_stopSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
+// SIGINT and SIGTERM only raise a flag; the frame loop sees it and ends the
+// run through the engine's quit, so the preferences are saved and the
+// devices closed on the way out like any other end of the run.
+void InstallStopSignals() {
+    g_stopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+void RestoreStopSignals() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 }  // namespace
+
+std::string StartUpFailure() {
+    Zimbrel* root = Zimbrel::GETINSTANCE;
+    if (!root || !root->started()) return "the root object did not start";
+    if (!root->luamanaager || !root->luamanaager->started())
+        return "the script hand-off did not start (Main missing or the script archive unreadable)";
+    return {};
+}
 
 int RunApp(const AppOptions& opt) {
     if (!opt.packageDir.empty()) Paths::SetPackage(opt.packageDir);
@@ -75,11 +121,17 @@ int RunApp(const AppOptions& opt) {
         std::fprintf(stderr, "zimbrel: cannot create the data folder %s\n", Paths::Data().c_str());
         return 1;
     }
-    Settings::Load();
-    Log::SetFile((Paths::Data() / "zimbrel.log").string());
+    const std::string logFile = (Paths::Data() / "zimbrel.log").string();
+    Log::SetFile(logFile);
+    Settings::Load();  // after the log file: a damaged settings file is logged there
+    // The web client's addresses that come from settings; the boot updater
+    // and the root overwrite what they own.
+    JQZimbrelServer::LoadSettings();
     // The console shows the account of the run and the errors; every line
     // goes to the log file in the data folder.
     Log::SetConsoleLevel(LogLevel::Error);
+    // The sound library would otherwise take SIGINT and SIGTERM for itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     if (opt.headless) {
         // No adapter and no sound card needed: the simulated instrument and
@@ -89,10 +141,25 @@ int RunApp(const AppOptions& opt) {
     }
 
     auto& engine = Engine::Get();
-    double seconds = opt.seconds >= 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
-    std::printf("zimbrel: %s run, package %s, data %s\n", opt.headless ? (opt.realClock ? "headless real-clock" : "headless") : "real-clock",
-                Paths::Package().c_str(), Paths::Data().c_str());
+    double seconds = opt.seconds > 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
+    std::string noWindow;
+    auto frontEnd = DesktopFrontEnd::Start(opt, noWindow);
+    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? (opt.realClock ? "headless real-clock" : "headless") : "real-clock",
+                frontEnd ? "window open" : ("no window: " + noWindow).c_str(), Paths::Package().c_str(),
+                Paths::Data().c_str());
     Narration::SetPrinting(true);
+    InstallStopSignals();
+    // The boot scene attaches the root in the first frame; a start-up that
+    // failed there ends the run at once instead of idling to the time limit.
+    std::string failure;
+    bool checked = false;
+    engine.AddHook(Phase::EndOfFrame, [&] {
+        if (g_stopSignal) engine.Quit();
+        if (checked) return;
+        checked = true;
+        failure = StartUpFailure();
+        if (!failure.empty()) engine.Quit();
+    });
     RegisterAppScenes(LuaManager::BuiltArchivePath());
     engine.LoadScene(0);
     TapDriver taps(opt.taps);
@@ -107,10 +174,23 @@ int RunApp(const AppOptions& opt) {
     });
     engine.Run(seconds, !opt.headless || opt.realClock);
     engine.RemoveHook(hook);
+    frontEnd.reset();
     Narration::SetPrinting(false);
+    const int signal = g_stopSignal;
+    const long long frames = (long long)engine.frameCount();
+    const double ran = engine.unscaledTime();
     PlayerPrefs::Save();
-    std::printf("zimbrel: stopped after %lld frames (%.2f s)\n", (long long)engine.frameCount(),
-                engine.unscaledTime());
+    // Every object's OnDestroy runs: the audio output, the recorder and the
+    // instrument link close their devices.
+    Engine::Reset();
+    PlayerPrefs::Save();
+    RestoreStopSignals();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "zimbrel: start-up failed: %s; see %s\n", failure.c_str(), logFile.c_str());
+        return 1;
+    }
+    std::printf("zimbrel: stopped%s after %lld frames (%.2f s)\n",
+                signal == SIGINT ? " by SIGINT" : signal == SIGTERM ? " by SIGTERM" : "", frames, ran);
     if (opt.untilModule >= 0 && !reached) {
         std::fprintf(stderr, "zimbrel: module %d did not open within %g s\n", opt.untilModule, seconds);
         return 1;

@@ -9,6 +9,10 @@ struct AppOptions {
     double seconds = -1;  // < 0: default
     std::string packageDir;
     std::string dataDir;
+    // The window's size when one opens.
+    int windowWidth = 1280, windowHeight = 720;
+    // Test option: report the sign-in screen's layout once it is shown.
+    bool holdSignIn = false;
     // Headless on the wall clock (as a windowed run paces itself).
     bool realClock = false;
     // Buttons tapped in turn, each once it is shown, enabled and not masked.
@@ -17,7 +21,11 @@ struct AppOptions {
     int untilModule = -1;
 };
 
+// Why the start-up did not reach the scripts, or empty when it did.
+std::string StartUpFailure();
 // Wires the engine and the package, loads the boot scene and runs the loop.
+// Returns 1 (with one line on stderr) when the start-up failed, else 0;
+// SIGINT and SIGTERM end the run through the engine's quit.
 int RunApp(const AppOptions& opt);
 
 }  // namespace zimbrel

@@ -1,5 +1,6 @@
 // zimbrel: the app. Headless runs use the virtual clock; otherwise the real
-// clock runs until the app quits (a window comes later).
+// clock runs until the app quits, in a window when a display is present.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +12,13 @@ namespace {
 
 void Usage() {
     std::puts(
-        "usage: zimbrel [--headless] [--real-clock] [--seconds S] [--package DIR] [--data DIR]\n"
+        "usage: zimbrel [--headless] [--real-clock] [--seconds S] [--package DIR] [--data DIR] [--window WxH]\n"
         "               [--taps A,B,...] [--until-module N]\n"
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
         "  --real-clock    headless, but on the wall clock (a capture file plays in real time)\n"
-        "  --seconds S     stop after S seconds (default: headless 10, otherwise until quit)\n"
+        "  --window WxH    the window's size in pixels (default 1280x720)\n"
+        "  --hold-sign-in  test option: print the sign-in screen's layout once it is shown\n"
+        "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the source tree's package/)\n"
         "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
         "  --taps A,B,...  tap each named button in turn once it is shown, enabled and not masked\n"
@@ -45,8 +48,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const char* v = next("--seconds");
             opt.seconds = std::strtod(v, &end);
-            if (!end || *end || opt.seconds < 0) {
-                std::fprintf(stderr, "zimbrel: --seconds takes a number of seconds\n");
+            // Zero would run for ever (flat out on the virtual clock): refused.
+            if (!end || end == v || *end || !std::isfinite(opt.seconds) || opt.seconds <= 0) {
+                std::fprintf(stderr, "usage: zimbrel --seconds S: S is a number of seconds above 0 (see --help)\n");
                 return 2;
             }
         } else if (a == "--real-clock") {
@@ -69,6 +73,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             opt.untilModule = int(id);
+        } else if (a == "--window") {
+            const char* v = next("--window");
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "zimbrel: --window takes a size such as 1280x720\n");
+                return 2;
+            }
+            opt.windowWidth = w;
+            opt.windowHeight = h;
+        } else if (a == "--hold-sign-in") {
+            opt.holdSignIn = true;
         } else if (a == "--package") {
             opt.packageDir = next("--package");
         } else if (a == "--data") {

@@ -4,33 +4,14 @@
 #include <cstdio>
 
 #include "device/plugins/NativeLibrary.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/scene/Engine.h"
 #include "platform/core/Log.h"
 #include "shell/core/ZTimer.h"
 #include "device/plugins/JQZimbrelRecord.h"
 #include "device/wav/SavWav.h"
 
 namespace zimbrel {
-namespace {
-
-// Entry points of the media family that this facade calls, by their own
-// signatures (the media header declares them for the library side).
-using PreLoadEffectFn = void(const char*);
-using PlayEffectFn = void(const char*, int32_t, float, float, float);
-using SetEffectVolumeFn = void(float*);
-using StartTempoConvertFn = void(const char*, const char*, float*, float*);
-using InitBufferFn = void(const char*, int32_t*, int32_t*);
-using FillBufferFn = int32_t(float*, int32_t*, float*, float*);
-using SetPlaySamplePositionFn = void(int32_t*);
-using SetPlayTimePositionFn = void(float*);
-using AudioFliterSrcStopFn = void();
-using GetMp3PcmFn = void(const char*);
-
-template <class Fn>
-Fn* Entry(const char* name) {
-    return NativeLibrary::Get().Function<Fn>(name);
-}
-
-}  // namespace
 
 ValidReceiverSlot JQZimbrelAudio::OnValidCakkBack;
 
@@ -59,6 +40,47 @@ JQZimbrelAudio::JQZimbrelAudio() {
     CaptureScheduler();
 }
 
+JQZimbrelAudio::~JQZimbrelAudio() {
+    // The library's thread must not outlive the facade: stopping joins it,
+    // so no verdict is in flight afterwards, and none can reach a scheduler
+    // that goes away with the app.
+    PStopValidateManager();
+    StopReferenceTap();
+    std::lock_guard l(schedulerMutex_);
+    scheduler_ = nullptr;
+}
+
+void JQZimbrelAudio::StartReferenceTap() {
+    Engine& e = Engine::Get();
+    if (tapHook_ && tapEngine_ == e.serial()) return;
+    tapEngine_ = e.serial();
+    tapSeen_ = -1;
+    // After the audio system's own render in the same phase.
+    tapHook_ = e.AddHook(Phase::AfterLateUpdate, [this] { FeedReference(); }, 1001);
+}
+
+void JQZimbrelAudio::StopReferenceTap() {
+    if (tapHook_ && tapEngine_ == Engine::Get().serial()) Engine::Get().RemoveHook(tapHook_);
+    tapHook_ = 0;
+}
+
+void JQZimbrelAudio::FeedReference() {
+    AudioSystem* sys = AudioSystem::Existing();
+    if (!isValiding || !sys) return;
+    const int64_t now = sys->framesRendered();
+    const int64_t n = std::min<int64_t>(now - tapSeen_, 4096);  // the tap keeps the latest 4096 frames
+    const bool first = tapSeen_ < 0;
+    tapSeen_ = now;
+    if (first || n <= 0) return;
+    tapLeft_.resize(size_t(n));
+    tapRight_.resize(size_t(n));
+    sys->GetOutputData(tapLeft_, 0);
+    sys->GetOutputData(tapRight_, 1);
+    tapBlock_.resize(size_t(n) * 2);
+    for (size_t i = 0; i < size_t(n); ++i) tapBlock_[2 * i] = tapLeft_[i], tapBlock_[2 * i + 1] = tapRight_[i];
+    PPushValidateReference(tapBlock_, 2, sys->configuration().sampleRate);
+}
+
 void JQZimbrelAudio::CaptureScheduler() {
     ZTimer* t = ZTimer::Instance();
     std::lock_guard l(schedulerMutex_);
@@ -83,6 +105,7 @@ void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFr
                                            const std::string& musicFreqConfig) {
     CaptureScheduler();
     isValiding = true;
+    StartReferenceTap();
     int32_t rate = SamplingRate, frame = AudioFrameSize, kind = type;
     VM_CALL(0, startValidateManager, &rate, &frame, &kind, musicFreqConfig.c_str());
     if (hasAddHandler) return;
@@ -99,6 +122,7 @@ void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFr
 
 void JQZimbrelAudio::PStopValidateManager() {
     if (!isValiding) return;
+    StopReferenceTap();
     hasAddHandler = false;
     isValiding = false;
     VM_CALL(0, stopValidateManager);
@@ -138,6 +162,12 @@ void JQZimbrelAudio::PSetMusicStartTime(int32_t offset, int64_t startTime) {
 
 bool JQZimbrelAudio::PisValiateRecorderInited() { return VM_CALL(0, isValiateRecorderInited) != 0; }
 
+void JQZimbrelAudio::PPushValidateReference(const std::vector<float>& pcm, int32_t channels, int32_t rate) {
+    if (!isValiding || channels <= 0 || pcm.size() < static_cast<size_t>(channels)) return;
+    VM_CALL(0, pushValidateReference, pcm.data(), static_cast<int32_t>(pcm.size() / static_cast<size_t>(channels)),
+            channels, rate);
+}
+
 void JQZimbrelAudio::PstartStriking(int32_t mode) {
     int32_t rate = 8000, frame = 2048;
     VM_CALL(0, startStriking, &rate, &frame, &mode);
@@ -153,16 +183,16 @@ std::vector<StrikeInfo> JQZimbrelAudio::PpollStriking() {
 }
 
 void JQZimbrelAudio::PPreloadEffect(const std::string& filename) {
-    if (auto* f = Entry<PreLoadEffectFn>("preLoadEffect")) f(filename.c_str());
+    VM_CALL(0, preLoadEffect, filename.c_str());
 }
 
 void JQZimbrelAudio::PPlayEffect(const std::string& filename) {
-    if (auto* f = Entry<PlayEffectFn>("playEffect")) f(filename.c_str(), 0, 1.0f, 0.0f, 1.0f);
+    VM_CALL(0, playEffect, filename.c_str(), 0, 1.0f, 0.0f, 1.0f);
 }
 
 void JQZimbrelAudio::PSetEffectVolume() {
     float v = 1.0f;
-    if (auto* f = Entry<SetEffectVolumeFn>("setEffectVolume")) f(&v);
+    VM_CALL(0, setEffectVolume, &v);
 }
 
 void JQZimbrelAudio::PkivMixerMp3ToWave(bool addHeader, const std::string& mp3path, const std::string& wavpath,
@@ -171,21 +201,19 @@ void JQZimbrelAudio::PkivMixerMp3ToWave(bool addHeader, const std::string& mp3pa
 }
 
 void JQZimbrelAudio::PstartTempoConvert(const std::string& mp3path, const std::string& outpath, float speed, float capo) {
-    if (auto* f = Entry<StartTempoConvertFn>("startTempoConvert")) f(mp3path.c_str(), outpath.c_str(), &speed, &capo);
+    VM_CALL(0, startTempoConvert, mp3path.c_str(), outpath.c_str(), &speed, &capo);
 }
 
 void JQZimbrelAudio::Pinitbuffer(const std::string& mp3path) {
     int32_t rate = 44100, channels = 2;
-    if (auto* f = Entry<InitBufferFn>("initBuffer")) f(mp3path.c_str(), &rate, &channels);
+    VM_CALL(0, initBuffer, mp3path.c_str(), &rate, &channels);
 }
 
 int32_t JQZimbrelAudio::PfillBuffer(std::vector<float>& data, float speed, float capo) {
-    auto* f = Entry<FillBufferFn>("fillBuffer");
-    if (!f) return 0;
     std::vector<float> block(data);
     if (block.empty()) block.resize(1, 0.0f);  // never a null block for the library to fill
     int32_t length = static_cast<int32_t>(data.size());
-    int32_t result = f(block.data(), &length, &speed, &capo);
+    int32_t result = VM_CALL(0, fillBuffer, block.data(), &length, &speed, &capo);
     size_t back = static_cast<size_t>(std::clamp<int32_t>(length, 0, static_cast<int32_t>(data.size())));
     std::copy(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(back), data.begin());
     return result;
@@ -193,19 +221,19 @@ int32_t JQZimbrelAudio::PfillBuffer(std::vector<float>& data, float speed, float
 
 void JQZimbrelAudio::PsetPlaySamplePosition(float time) {
     int32_t sample = static_cast<int32_t>(time * 44100.0f);  // float product, truncated toward zero
-    if (auto* f = Entry<SetPlaySamplePositionFn>("setPlaySamplePosition")) f(&sample);
+    VM_CALL(0, setPlaySamplePosition, &sample);
 }
 
 void JQZimbrelAudio::PsetPlayTimePosition(float time) {
-    if (auto* f = Entry<SetPlayTimePositionFn>("setPlayTimePosition")) f(&time);
+    VM_CALL(0, setPlayTimePosition, &time);
 }
 
 void JQZimbrelAudio::PstopBufferBgm() {
-    if (auto* f = Entry<AudioFliterSrcStopFn>("AudioFliterSrc_stop")) f();
+    VM_CALL(0, AudioFliterSrc_stop);
 }
 
 std::string JQZimbrelAudio::PGetMp3Pcm(const std::string& path) {
-    if (auto* f = Entry<GetMp3PcmFn>("getMp3PCM")) f(path.c_str());
+    VM_CALL(0, getMp3PCM, path.c_str());
     return JQZimbrelRecord::GetMp3FilePath() + "/mixsrc.pcm";
 }
 

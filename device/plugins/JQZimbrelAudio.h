@@ -46,6 +46,8 @@ public:
 
     // Sets isValiding false and clears the static receiver.
     JQZimbrelAudio();
+    // Stops the analyser when it runs (no verdict is posted afterwards).
+    ~JQZimbrelAudio();
     JQZimbrelAudio(const JQZimbrelAudio&) = delete;
     JQZimbrelAudio& operator=(const JQZimbrelAudio&) = delete;
 
@@ -84,6 +86,9 @@ public:
     void PSetModePaused(bool paused, double mtime);
     void PSetMusicStartTime(int32_t offset, int64_t startTime);
     bool PisValiateRecorderInited();
+    // The app's own output (interleaved, channels at rate) as it is played,
+    // so that the backing in the room neither passes nor hides a beat.
+    void PPushValidateReference(const std::vector<float>& pcm, int32_t channels, int32_t rate);
 
     // Strum detection, effects, conversion and stream buffer.
     void PstartStriking(int32_t mode);
@@ -107,6 +112,17 @@ public:
     static void OnNativeVerdict(::ResultInfo info);
 
 private:
+    // The mixer's output tap handed to the analyser as its reference: each
+    // frame, after the audio system rendered, what it rendered since the
+    // frame before (while validating).
+    void StartReferenceTap();
+    void StopReferenceTap();
+    void FeedReference();
+    int tapHook_ = 0;
+    uint64_t tapEngine_ = 0;
+    int64_t tapSeen_ = -1;
+    std::vector<float> tapLeft_, tapRight_, tapBlock_;
+
     // Where verdicts are posted: the scheduler, captured on the main thread.
     static void CaptureScheduler();
     static inline std::mutex schedulerMutex_;

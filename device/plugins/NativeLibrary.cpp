@@ -49,10 +49,9 @@ void* NativeLibrary::Symbol(const char* name) {
     if (auto it = symbols_.find(name); it != symbols_.end()) return it->second;
     void* p = nullptr;
     if (Open()) p = ::dlsym(handle_, name);
-    if (!p) {
-        Log::Error(std::string("[error] validmanager: missing entry point ") + name);
-        return nullptr;  // not stored: a later call names it again
-    }
+    // A missing entry point is stored too: it is named in the log once, and
+    // every later call fails at once (until Unload).
+    if (!p) Log::Error(std::string("[error] validmanager: missing entry point ") + name);
     symbols_.emplace(name, p);
     return p;
 }

@@ -17,7 +17,8 @@ public:
     // Where to look, in order: the setting "validmanager.path" when set, then
     // next to the executable, then the loader's own search by name.
     bool Loaded();
-    // The entry point, or null after logging "[error] validmanager: missing entry point <name>".
+    // The entry point, or null; "[error] validmanager: missing entry point <name>"
+    // is logged on the first call for that name.
     void* Symbol(const char* name);
 
     template <class Fn>

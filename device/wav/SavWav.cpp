@@ -157,10 +157,13 @@ Task SavWav::SaveTask(bool addWawHeader, std::string mp3path, std::string wavpat
         co_return;
     }
     auto job = std::make_shared<Decoding>();
-    ZTimer::Instance()->RunAsync([job, mp3path] {
+    // Never blocks the frame when every worker is busy: waits a frame and
+    // tries again.
+    Task submit = ZTimer::RunAsyncWhenFree([job, mp3path] {
         job->clip = DecodeMp3Clip(mp3path, &job->error);
         job->done.store(true);
     });
+    co_await std::move(submit);
     auto started = std::chrono::steady_clock::now();
     while (!job->done.load()) {
         if (std::chrono::steady_clock::now() - started > std::chrono::duration<double>(decodeTimeoutSeconds)) {

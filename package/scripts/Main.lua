@@ -4,6 +4,7 @@
 local Frame = require "Frame"
 local Configuration = require "Game.Configuration"
 local Screens = require "Game.Screens"
+require "Game.SignIn"
 
 Managers = {}
 

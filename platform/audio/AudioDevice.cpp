@@ -41,6 +41,8 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioOutputDevice> OpenSdlAudioDevice(const AudioConfiguration& config, std::string& whyNot) {
+    // The host program handles SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;

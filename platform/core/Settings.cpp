@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FileUtil.h"
@@ -38,22 +39,34 @@ void Flatten(const nlohmann::json& j, const std::string& prefix,
     }
 }
 
-void LoadFile(const std::filesystem::path& p, std::map<std::string, std::string, std::less<>>& out) {
+// False when the file is there but is not a JSON object (logged).
+bool LoadFile(const std::filesystem::path& p, std::map<std::string, std::string, std::less<>>& out) {
     auto text = ReadFile(p, 1 << 20);
-    if (!text) return;
+    if (!text) return true;
     auto j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("[error] settings file is not a JSON object: " + p.string());
-        return;
+        return false;
     }
     Flatten(j, "", out);
+    return true;
+}
+
+// A damaged settings file in the data folder is kept beside it under
+// another name, so the next start is clean and nothing is lost.
+void MoveAside(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto aside = p.string() + ".unreadable-" + std::to_string(std::time(nullptr));
+    std::filesystem::rename(p, aside, ec);
+    if (ec) Log::Error("[error] cannot move the damaged settings file aside: " + ec.message());
+    else Log::Warning("settings: the damaged " + p.string() + " is kept as " + aside + "; package settings used");
 }
 
 void EnsureLoaded(Store& s) {
     if (s.loaded) return;
     s.file.clear();
     LoadFile(Paths::Package() / "settings.json", s.file);
-    LoadFile(Paths::Data() / "settings.json", s.file);
+    if (!LoadFile(Paths::Data() / "settings.json", s.file)) MoveAside(Paths::Data() / "settings.json");
     s.loaded = true;
 }
 

@@ -3,6 +3,8 @@
 #include <climits>
 #include <stb/stb_image.h>
 
+#include "platform/core/Settings.h"
+
 namespace zimbrel {
 
 TexturePtr DecodeImage(const uint8_t* bytes, size_t size, std::string* error, ImageDecodeOptions options) {
@@ -19,6 +21,11 @@ TexturePtr DecodeImage(const uint8_t* bytes, size_t size, std::string* error, Im
     if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
         return fail("image size " + std::to_string(w) + "x" + std::to_string(h) + " beyond " +
                     std::to_string(maxSide));
+    long long budget = options.maxPixels > 0 ? options.maxPixels : Settings::Int("image.max_pixels", kDefaultMaxPixels);
+    if (budget <= 0) budget = kDefaultMaxPixels;
+    if ((long long)w * (long long)h > budget)
+        return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels beyond the budget of " +
+                    std::to_string(budget));
     int rw = 0, rh = 0, rc = 0;
     stbi_uc* px = stbi_load_from_memory(bytes, int(size), &rw, &rh, &rc, 4);
     if (!px) return fail(std::string("image decode failed: ") + stbi_failure_reason());

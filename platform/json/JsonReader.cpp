@@ -2,8 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 #include <nlohmann/json.hpp>
 
 namespace zimbrel::json {
@@ -103,6 +107,45 @@ bool ParseFloat32(std::string_view s, float& out) {
     return false;
 }
 
+// The parser refuses a number beyond double range outright, which would drop
+// a whole document for one value. Such numbers are put in quotes first, so
+// they are kept as their text like every other number that does not fit.
+// Returns none when the text holds no such number (the common case).
+std::optional<std::string> QuoteOverflowingNumbers(std::string_view text) {
+    std::optional<std::string> out;
+    size_t copied = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        size_t end = i;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+                                     text[end] == '+' || text[end] == '.' || text[end] == 'e' || text[end] == 'E'))
+            ++end;
+        std::string run(text.substr(i, end - i));
+        char* stop = nullptr;
+        double d = std::strtod(run.c_str(), &stop);
+        if (stop == run.c_str() + run.size() && std::isinf(d)) {
+            if (!out) out.emplace();
+            out->append(text.substr(copied, i - copied));
+            out->append("\"").append(run).append("\"");
+            copied = end;
+        }
+        i = end - 1;
+    }
+    if (out) out->append(text.substr(copied));
+    return out;
+}
+
 class Builder {
 public:
     Value root;
@@ -200,6 +243,8 @@ Value Decode(std::string_view text, std::string* error) {
         if (error) *error = "empty text";
         return Value();
     }
+    std::optional<std::string> quoted = QuoteOverflowingNumbers(text);
+    if (quoted) text = *quoted;
     try {
         Builder b;
         bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b,

@@ -1,21 +1,51 @@
 #include "platform/storage/PlayerPrefs.h"
 
+#include <ctime>
+
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 namespace zimbrel {
 
+bool PreferenceStore::OpenAndLoad(const std::filesystem::path& path) {
+    if (!db_.Open(path, false, "preference store")) return false;
+    std::vector<std::pair<std::string, PrefValue>> rows;
+    if (!db_.LoadAll(rows)) {
+        db_.Close();
+        return false;
+    }
+    for (auto& [k, v] : rows) values_.insert_or_assign(std::move(k), std::move(v));
+    return true;
+}
+
 bool PreferenceStore::Open(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
     Close();
     values_.clear();
     dirty_.clear();
     cleared_ = false;
     path_ = path;
-    if (!db_.Open(path, false, "preference store")) return false;
-    std::vector<std::pair<std::string, PrefValue>> rows;
-    if (!db_.LoadAll(rows)) return false;
-    for (auto& [k, v] : rows) values_.insert_or_assign(std::move(k), std::move(v));
-    return true;
+    if (OpenAndLoad(path)) return true;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    // An unreadable store would leave every later run without persistence:
+    // keep the damaged file (and its journals) beside it and start afresh.
+    std::string aside = path.string() + ".unreadable-" + std::to_string(std::time(nullptr));
+    for (int n = 1; fs::exists(aside, ec); ++n)
+        aside = path.string() + ".unreadable-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        Log::Error("[error] the preference store " + path.string() + " cannot be read nor moved aside: " +
+                   ec.message());
+        return false;
+    }
+    for (const char* journal : {"-wal", "-shm"}) {
+        std::error_code jec;
+        if (fs::exists(path.string() + journal, jec)) fs::rename(path.string() + journal, aside + journal, jec);
+    }
+    Log::Error("[error] the preference store " + path.string() + " could not be read; kept as " + aside +
+               " and a fresh one made");
+    return OpenAndLoad(path);
 }
 
 void PreferenceStore::Close() {

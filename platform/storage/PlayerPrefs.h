@@ -23,8 +23,10 @@ class PreferenceStore {
 public:
     static constexpr const char* kFileName = "playerprefs.db";
 
-    // Opens the file at path (loads every value). False when it cannot be
-    // opened: the store then works in memory only.
+    // Opens the file at path (loads every value). A file that exists but
+    // cannot be read as a store is moved aside (kept beside it, never
+    // deleted) and a fresh store is made in its place, with one logged line.
+    // False when no store can be opened: it then works in memory only.
     bool Open(const std::filesystem::path& path);
     // Saves pending changes, then closes.
     void Close();
@@ -44,6 +46,7 @@ public:
     bool Save();
 
 private:
+    bool OpenAndLoad(const std::filesystem::path& path);
     void Put(std::string_view key, PrefValue v);
     KeyValueDb db_;
     std::filesystem::path path_;

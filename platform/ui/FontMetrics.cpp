@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -35,59 +36,116 @@ std::u32string FontMetrics::DecodeUtf8(std::string_view s) {
     return out;
 }
 
-float FixedAdvanceMeasurer::LineWidth(std::string_view utf8, int fontSize) {
-    return float(FontMetrics::DecodeUtf8(utf8).size()) * advance_ * float(fontSize);
+float FontMeasurer::LineWidth(std::string_view utf8, int fontSize) {
+    if (fontSize <= 0) return 0;
+    float w = 0;
+    for (char32_t cp : FontMetrics::DecodeUtf8(utf8)) w += Advance(cp, fontSize);
+    return w;
 }
 
 struct FreeTypeMeasurer::Impl {
+    struct Entry {
+        float advance = 0;
+        bool rendered = false;
+        GlyphBitmap bitmap;
+    };
+    struct Face {
+        FT_Face face = nullptr;
+        int size = -1;
+    };
     FT_Library lib = nullptr;
-    FT_Face face = nullptr;
-    int size = -1;
-    std::unordered_map<uint64_t, float> advances;
+    std::vector<Face> faces;
+    std::unordered_map<uint64_t, Entry> cache;
     ~Impl() {
-        if (face) FT_Done_Face(face);
+        for (auto& f : faces) FT_Done_Face(f.face);
         if (lib) FT_Done_FreeType(lib);
     }
-    bool SetSize(int px) {
-        if (px == size) return true;
-        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)) != 0) return false;
-        size = px;
+    static bool SetSize(Face& f, int px) {
+        if (px == f.size) return true;
+        if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(px)) != 0) return false;
+        f.size = px;
         return true;
+    }
+    // The face that has the code point (the first one when none has it).
+    Face& FaceFor(char32_t cp) {
+        for (auto& f : faces)
+            if (FT_Get_Char_Index(f.face, cp) != 0) return f;
+        return faces.front();
+    }
+    Entry& Lookup(char32_t cp, int px) {
+        uint64_t key = (uint64_t(uint32_t(px)) << 32) | cp;
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+        Entry e;
+        Face& f = FaceFor(cp);
+        if (SetSize(f, px) && FT_Load_Char(f.face, cp, FT_LOAD_DEFAULT) == 0)
+            e.advance = float(f.face->glyph->advance.x) / 64.0f;
+        return cache.emplace(key, std::move(e)).first->second;
     }
 };
 
 std::unique_ptr<FreeTypeMeasurer> FreeTypeMeasurer::Open(const std::string& path) {
     std::unique_ptr<FreeTypeMeasurer> m(new FreeTypeMeasurer());
     m->impl_ = std::make_unique<Impl>();
-    if (FT_Init_FreeType(&m->impl_->lib) != 0 || FT_New_Face(m->impl_->lib, path.c_str(), 0, &m->impl_->face) != 0) {
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&m->impl_->lib) != 0 || FT_New_Face(m->impl_->lib, path.c_str(), 0, &face) != 0) {
         Log::Error("[error] font cannot be opened: " + path);
         return nullptr;
     }
+    m->impl_->faces.push_back({face, -1});
     return m;
 }
 
 FreeTypeMeasurer::~FreeTypeMeasurer() = default;
 
-float FreeTypeMeasurer::LineWidth(std::string_view utf8, int fontSize) {
-    if (fontSize <= 0) return 0;
-    float w = 0;
-    for (char32_t cp : FontMetrics::DecodeUtf8(utf8)) {
-        uint64_t key = (uint64_t(uint32_t(fontSize)) << 32) | cp;
-        auto it = impl_->advances.find(key);
-        if (it == impl_->advances.end()) {
-            float adv = 0;
-            if (impl_->SetSize(fontSize) && FT_Load_Char(impl_->face, cp, FT_LOAD_DEFAULT) == 0)
-                adv = float(impl_->face->glyph->advance.x) / 64.0f;
-            it = impl_->advances.emplace(key, adv).first;
-        }
-        w += it->second;
+bool FreeTypeMeasurer::AddFallback(const std::string& path) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(impl_->lib, path.c_str(), 0, &face) != 0) {
+        Log::Error("[error] font cannot be opened: " + path);
+        return false;
     }
-    return w;
+    impl_->faces.push_back({face, -1});
+    // Code points the earlier faces lacked may be served now.
+    impl_->cache.clear();
+    return true;
+}
+
+float FreeTypeMeasurer::Advance(char32_t cp, int fontSize) {
+    if (fontSize <= 0) return 0;
+    return impl_->Lookup(cp, fontSize).advance;
+}
+
+const GlyphBitmap* FreeTypeMeasurer::Glyph(char32_t cp, int fontSize) {
+    if (fontSize <= 0) return nullptr;
+    Impl::Entry& e = impl_->Lookup(cp, fontSize);
+    if (!e.rendered) {
+        e.rendered = true;
+        Impl::Face& f = impl_->FaceFor(cp);
+        if (Impl::SetSize(f, fontSize) && FT_Load_Char(f.face, cp, FT_LOAD_RENDER) == 0) {
+            const FT_Bitmap& b = f.face->glyph->bitmap;
+            e.bitmap.width = int(b.width);
+            e.bitmap.height = int(b.rows);
+            e.bitmap.left = f.face->glyph->bitmap_left;
+            e.bitmap.top = f.face->glyph->bitmap_top;
+            e.bitmap.coverage.resize(size_t(b.width) * b.rows);
+            for (unsigned y = 0; y < b.rows; ++y)
+                for (unsigned x = 0; x < b.width; ++x)
+                    e.bitmap.coverage[size_t(y) * b.width + x] = b.buffer[long(y) * b.pitch + long(x)];
+        }
+    }
+    return &e.bitmap;
 }
 
 float FreeTypeMeasurer::LineHeight(int fontSize) {
-    if (fontSize <= 0 || !impl_->SetSize(fontSize)) return float(fontSize);
-    return float(impl_->face->size->metrics.height) / 64.0f;
+    auto& f = impl_->faces.front();
+    if (fontSize <= 0 || !Impl::SetSize(f, fontSize)) return float(fontSize);
+    return float(f.face->size->metrics.height) / 64.0f;
+}
+
+float FreeTypeMeasurer::Ascender(int fontSize) {
+    auto& f = impl_->faces.front();
+    if (fontSize <= 0 || !Impl::SetSize(f, fontSize)) return float(fontSize) * 0.8f;
+    return float(f.face->size->metrics.ascender) / 64.0f;
 }
 
 namespace {
@@ -101,7 +159,11 @@ FontMeasurer& FontMetrics::Current() {
     auto& m = Slot();
     if (!m) {
         auto ft = FreeTypeMeasurer::Open((Paths::Package() / "Fonts" / "DejaVuSans.ttf").string());
-        if (ft) m = std::move(ft);
+        if (ft) {
+            std::error_code ec;
+            if (std::filesystem::exists(FontMetrics::kCjkFallbackFont, ec)) ft->AddFallback(FontMetrics::kCjkFallbackFont);
+            m = std::move(ft);
+        }
         else m = std::make_shared<FixedAdvanceMeasurer>(0.5f);
     }
     return *m;

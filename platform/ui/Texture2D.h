@@ -1,5 +1,6 @@
 #pragma once
-// A texture: RGBA8 pixels on the CPU side (there is no GPU upload yet).
+// A texture: RGBA8 pixels on the CPU side. The desktop renderer copies them
+// to the window's texture when first drawn and again after each Apply().
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +26,8 @@ public:
     bool LoadRawTextureData(const uint8_t* rgba, size_t bytes);
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     std::vector<uint8_t>& mutablePixels() { return pixels_; }
-    // Marks the pixels as final for drawing; counts calls (tests read it).
+    // Marks the pixels as final for drawing; the renderer uploads a texture
+    // again only when this count has changed.
     void Apply() { ++applyCount_; }
     int applyCount() const { return applyCount_; }
     // Destroyed textures keep their object but drop their pixels.

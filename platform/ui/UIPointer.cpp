@@ -1,10 +1,10 @@
 #include "platform/ui/UIPointer.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UIDrawOrder.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
@@ -22,56 +22,6 @@ PointerState& S() {
     return s;
 }
 
-struct Best {
-    UIWidget* widget = nullptr;
-    std::tuple<int, int, long> key{};
-    long order = 0;
-};
-
-// Walks the tree carrying the world matrix down, so each widget's rectangle
-// costs one matrix product.
-void Collect(GameObject& g, const Affine& parentWorld, Vec2 p, Best& best) {
-    if (g.destroyed() || !g.activeSelf()) return;
-    const Transform& t = g.transform();
-    Affine local;
-    if (t.localEulerAngles == Vec3{}) {
-        // Most UI nodes are not rotated: skip the trigonometry.
-        local.m[0][0] = t.localScale.x;
-        local.m[1][1] = t.localScale.y;
-        local.m[2][2] = t.localScale.z;
-        local.t = t.localPosition;
-    } else {
-        local = t.LocalMatrix();
-    }
-    Affine world = parentWorld * local;
-    for (auto& c : g.components()) {
-        if (c->destroyed()) continue;
-        auto* w = dynamic_cast<UIWidget*>(c.get());
-        if (!w) continue;
-        ++best.order;
-        if (!w->collider || !w->enabled()) continue;
-        UIRect l = w->localRect();
-        Vec3 q[4] = {world.Apply({l.min.x, l.min.y, 0}), world.Apply({l.max.x, l.min.y, 0}),
-                     world.Apply({l.min.x, l.max.y, 0}), world.Apply({l.max.x, l.max.y, 0})};
-        float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-        for (auto& v : q) {
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y);
-            y1 = std::max(y1, v.y);
-        }
-        if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) continue;
-        UIPanel* panel = w->panel();
-        if (panel && !panel->IsVisible(p)) continue;
-        std::tuple<int, int, long> key{panel ? panel->depth : 0, w->depth, best.order};
-        if (!best.widget || key > best.key) {
-            best.widget = w;
-            best.key = key;
-        }
-    }
-    for (auto& ch : g.children()) Collect(*ch, world, p, best);
-}
-
 UIScrollView* DragScroll(GameObject* g) {
     auto* d = g ? g->GetComponent<UIDragScrollView>() : nullptr;
     return d ? d->Find() : nullptr;
@@ -79,9 +29,27 @@ UIScrollView* DragScroll(GameObject* g) {
 }  // namespace
 
 UIWidget* UIPointer::HitTest(Vec2 world) {
-    Best best;
-    auto roots = Engine::Get().roots();
-    for (auto& r : roots) Collect(*r, Affine{}, world, best);
+    // The drawing order's walk and ranking: the topmost widget under the
+    // point is the one drawn over all the others there.
+    UIStackEntry best;
+    UIDrawOrder::VisitScene([&](const UIStackEntry& e) {
+        UIWidget* w = e.widget;
+        if (!w->collider || (best.widget && !UIDrawOrder::Below(best, e))) return;
+        UIRect l = w->localRect();
+        const Affine& m = e.world;
+        Vec3 q[4] = {m.Apply({l.min.x, l.min.y, 0}), m.Apply({l.max.x, l.min.y, 0}), m.Apply({l.min.x, l.max.y, 0}),
+                     m.Apply({l.max.x, l.max.y, 0})};
+        float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+        for (auto& v : q) {
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        if (world.x < x0 || world.x > x1 || world.y < y0 || world.y > y1) return;
+        if (e.panel && !e.panel->IsVisible(world)) return;
+        best = e;
+    });
     return best.widget;
 }
 

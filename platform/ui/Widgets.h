@@ -1,7 +1,7 @@
 #pragma once
 // The UI toolkit's drawable state: widgets (size, depth, colour, alpha),
 // panels (alpha through children, clipping), labels, sprites and textures.
-// Nothing is drawn here; a renderer reads the same state later.
+// Nothing is drawn here; platform/render draws this state as it stands.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +57,7 @@ public:
 
 enum class UIClipping { None, SoftClip, ConstrainButDontClip };
 
-class UIPanel : public Cloneable<UIPanel> {
+class UIPanel final : public Cloneable<UIPanel> {
 public:
     float alpha = 1;
     int depth = 0;

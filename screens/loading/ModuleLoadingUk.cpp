@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/core/Log.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
@@ -11,6 +12,7 @@
 #include "shell/core/ZTimer.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/UIDataFactory.h"
+#include "shell/prompt/PromptManager.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
@@ -51,6 +53,10 @@ void ModuleLoadingUk::LoadModule(UIDataPtr data) {
     BGMConvert = std::move(request->BGMConvert);
     request->BGMConvert.clear();
     SPEEDConvert = request->SPEEDConvert;
+    promptOnFailure = request->promptOnFailure;
+    failedWaiting_ = 0;
+    failurePromptShown_ = false;
+    ++requestGeneration_;
     isLoading = 0;
     finishLoad = 0;
     finishLoading = false;
@@ -98,17 +104,48 @@ void ModuleLoadingUk::Update() {
 }
 
 void ModuleLoadingUk::OnLoadAsset(const ResHandlePtr& handle) {
+    --isLoading;
     if (handle && handle->HandleState == EResHandleState::Fail) {
-        // A failed preload is not counted: the screen waits for Back.
-        --isLoading;
         Log::Error("[error] preload failed: " + handle->Name);
+        // A failed preload is not counted: the screen waits for Back, except
+        // at start-up, where the prompt lets the user go on without it.
+        if (promptOnFailure) {
+            ++failedWaiting_;
+            ShowFailurePrompt();
+        }
         return;
     }
-    --isLoading;
     ++finishLoad;
+    CountFinished();
+}
+
+void ModuleLoadingUk::CountFinished() {
     float share = loadCount == 0 ? 1.0f : float(finishLoad) / float(loadCount);
     SetProgress(Percent(share * 100.0f, false), share);
     if (finishLoad >= loadCount && !finishLoading) OnFinishLoading();
+}
+
+void ModuleLoadingUk::ShowFailurePrompt() {
+    if (failurePromptShown_) return;  // one prompt answers every failure so far
+    failurePromptShown_ = true;
+    Weak<ModuleLoadingUk> self(this);
+    const uint32_t gen = requestGeneration_;
+    auto goOn = [self, gen] {
+        ModuleLoadingUk* me = self.get();
+        if (!me || me->requestGeneration_ != gen) return;
+        me->failurePromptShown_ = false;
+        me->finishLoad += me->failedWaiting_;
+        me->failedWaiting_ = 0;
+        me->CountFinished();
+    };
+    auto* root = Zimbrel::GETINSTANCE;
+    if (root && root->promptmanager && root->promptmanager->promptUI.get()) {
+        root->promptmanager->ShowPrompt(EAlterType::oneButton, Localization::Get(kFailedTitleKey),
+                                        Localization::Get(kFailedTextKey), goOn, nullptr);
+    } else {
+        Log::Error("[error] loading: no prompt window; going on without the failed resources");
+        ZTimer::Instance()->RunOnMainThread(goOn, 0);
+    }
 }
 
 void ModuleLoadingUk::OnFinishLoading() {

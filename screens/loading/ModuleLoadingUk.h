@@ -38,6 +38,11 @@ public:
     ResHandlePtr SPEEDConvert;
     UIDataPtr moduleToLoad;
     std::function<void()> callBack;
+    // From the request: a failed preload shows the prompt (start-up only).
+    bool promptOnFailure = false;
+    // Title and text keys of that prompt.
+    static constexpr const char* kFailedTitleKey = "key104";
+    static constexpr const char* kFailedTextKey = "key310";
 
     void LoadModule(UIDataPtr data) override;
     bool UnloadModule(bool destroy) override;
@@ -55,6 +60,13 @@ public:
 
 private:
     void SetProgress(const std::string& text, float fill);
+    void CountFinished();
+    void ShowFailurePrompt();
+    // Failed preloads the prompt's button has not gone past yet.
+    int32_t failedWaiting_ = 0;
+    bool failurePromptShown_ = false;
+    // Drops a prompt's answer meant for an earlier request.
+    uint32_t requestGeneration_ = 0;
 };
 
 }  // namespace zimbrel

@@ -81,6 +81,13 @@ void UserDataUk::SetLevelStar(int32_t level, int32_t diff, int32_t star) {
         Log::Error("[error] SetLevelStar: negative level or lesson");
         return;
     }
+    // The rows grow up to the level and lesson asked for: a wild number
+    // would allocate until memory runs out.
+    if (level > kMaxLevel || diff > kMaxLesson) {
+        Log::Error("[error] SetLevelStar: level " + std::to_string(level) + " or lesson " + std::to_string(diff) +
+                   " past the limit (" + std::to_string(kMaxLevel) + ", " + std::to_string(kMaxLesson) + ")");
+        return;
+    }
     while (saveLevel() <= level) levelScoresHard.emplace_back();
     auto& row = levelScoresHard[size_t(level)];
     while (int32_t(row.size()) <= diff) row.push_back(2);  // lessons skipped over count as passed

@@ -81,6 +81,10 @@ public:
     bool isBigLevelFirstTimeEnter(int32_t level) const;
     bool isSmallLevelFirstTimeEnter(int32_t level, int32_t diff) const;
     bool IsLevelLast(int32_t level, int32_t diff) const;
+    // Levels and lessons past these are refused (logged): the star table
+    // grows to the one asked for.
+    static constexpr int32_t kMaxLevel = 1000;
+    static constexpr int32_t kMaxLesson = 1000;
     void SetLevelStar(int32_t level, int32_t diff, int32_t star);
     // Replaces the star table with the rows that are not none, which are
     // also removed from the given list.

@@ -1,6 +1,7 @@
 #include "shell/core/ZTimer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <thread>
@@ -107,13 +108,9 @@ size_t ZTimer::PendingCount() {
     return _delayed.size();
 }
 
-std::nullptr_t ZTimer::RunAsync(std::function<void()> a) {
-    {
-        // Waiting for a slot and taking it is one step under the slot lock.
-        std::unique_lock l(g_slotMutex);
-        g_slotFree.wait(l, [] { return numThreads.load() < maxThreads.load(); });
-        ++numThreads;
-    }
+namespace {
+
+void PostToPool(std::function<void()> a) {
     Pool().Post([a = std::move(a)] {
         try {
             a();
@@ -124,11 +121,40 @@ std::nullptr_t ZTimer::RunAsync(std::function<void()> a) {
         }
         {
             std::lock_guard l(g_slotMutex);
-            --numThreads;
+            --ZTimer::numThreads;
         }
         g_slotFree.notify_all();
     });
+}
+
+}  // namespace
+
+std::nullptr_t ZTimer::RunAsync(std::function<void()> a) {
+    {
+        // Waiting for a slot and taking it is one step under the slot lock.
+        // The wait looks again every millisecond, so raising maxThreads
+        // (which nothing signals) lets a waiting caller through.
+        std::unique_lock l(g_slotMutex);
+        while (numThreads.load() >= maxThreads.load())
+            g_slotFree.wait_for(l, std::chrono::milliseconds(1));
+        ++numThreads;
+    }
+    PostToPool(std::move(a));
     return nullptr;
+}
+
+bool ZTimer::TryRunAsync(std::function<void()>& a) {
+    {
+        std::lock_guard l(g_slotMutex);
+        if (numThreads.load() >= maxThreads.load()) return false;
+        ++numThreads;
+    }
+    PostToPool(std::move(a));
+    return true;
+}
+
+Task ZTimer::RunAsyncWhenFree(std::function<void()> a) {
+    while (!TryRunAsync(a)) co_await NextFrame();
 }
 
 void ZTimer::Update() {
@@ -182,18 +208,12 @@ void ZTimer::AddACoroutine(Task coroutime) { Instance()->coroutines.push_back(st
 
 TaskId ZTimer::GetAddACorotine(Task coroutime) { return Instance()->InsertCoroutine(std::move(coroutime)); }
 
-TaskId ZTimer::InsertCoroutine(Task coroutime) {
-    TaskId id = Tasks::Start(std::move(coroutime), gameObject());
-    if (id) running_.push_back(id);
-    return id;
-}
+TaskId ZTimer::InsertCoroutine(Task coroutime) { return Tasks::Start(std::move(coroutime), gameObject()); }
 
 void ZTimer::StopCorotine(TaskId corotine) { Tasks::Stop(corotine); }
 
-void ZTimer::ClearAllCoroutine() {
-    auto* t = Instance();
-    for (TaskId id : t->running_) Tasks::Stop(id);
-    t->running_.clear();
-}
+// Every task running on the scheduler's object, however it was started;
+// the engine's task list is the one record of them, so nothing grows here.
+void ZTimer::ClearAllCoroutine() { Tasks::StopAll(Instance()->gameObject()); }
 
 }  // namespace zimbrel

@@ -36,6 +36,13 @@ public:
     // Runs a on a pool worker; blocks while maxThreads workers are busy.
     // Always returns null (no handle is given out).
     std::nullptr_t RunAsync(std::function<void()> a);
+    // Main-thread callers that must not hold the frame: takes a worker slot
+    // and runs a (moved from) when one is free, else returns false and
+    // leaves a as it was.
+    static bool TryRunAsync(std::function<void()>& a);
+    // A stepwise wait that hands a to the pool as soon as a slot is free,
+    // checking once per frame: co_await it inside a stepwise task.
+    static Task RunAsyncWhenFree(std::function<void()> a);
 
     // Smooth-step progress routine: Step(3p^2-2p^3) each frame until p reaches 1.
     static Task Step(float T, std::function<void(float)> Step);
@@ -59,7 +66,6 @@ private:
     std::mutex lock_;
     std::vector<DelayedQueueItem> _delayed;
     std::vector<DelayedQueueItem> _currentDelayed;
-    std::vector<TaskId> running_;
 };
 
 }  // namespace zimbrel

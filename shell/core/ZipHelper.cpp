@@ -50,11 +50,12 @@ void DropStaged(std::vector<Staged>& staged) {
     staged.clear();
 }
 
-// Writes entry `index` to a temporary file beside target.
-bool StageEntry(ZipReader& zr, uint64_t index, const fs::path& target, std::vector<Staged>& staged) {
+// Writes entry `index` to the file temp (its folders made as needed).
+bool StageEntry(ZipReader& zr, uint64_t index, const fs::path& temp, const fs::path& target,
+                std::vector<Staged>& staged) {
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    Staged s{TempName(target), target};
+    if (temp.has_parent_path()) fs::create_directories(temp.parent_path(), ec);
+    Staged s{temp, target};
     std::ofstream out(s.temp, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log::Error("[error] cannot write " + target.string());
@@ -73,20 +74,59 @@ bool StageEntry(ZipReader& zr, uint64_t index, const fs::path& target, std::vect
     return true;
 }
 
+// Moves every staged file into place. A file it replaces is first moved to
+// a backup name; when any move fails, the moves already made are undone and
+// the backups put back, so the destination is left as it was.
 bool MoveStaged(std::vector<Staged>& staged) {
-    for (size_t i = 0; i < staged.size(); ++i) {
+    struct Done {
+        fs::path target, backup;  // backup empty: nothing was replaced
+    };
+    std::vector<Done> done;
+    bool ok = true;
+    for (auto& s : staged) {
         std::error_code ec;
-        fs::rename(staged[i].temp, staged[i].target, ec);
-        if (ec) {
-            Log::Error("[error] cannot write " + staged[i].target.string());
-            std::vector<Staged> rest(staged.begin() + long(i), staged.end());
-            DropStaged(rest);
-            staged.clear();
-            return false;
+        if (s.target.has_parent_path()) fs::create_directories(s.target.parent_path(), ec);
+        Done d{s.target, {}};
+        if (fs::exists(fs::symlink_status(s.target, ec))) {
+            d.backup = TempName(s.target) + ".old";
+            fs::rename(s.target, d.backup, ec);
+            if (ec) {
+                ok = false;
+                break;
+            }
         }
+        fs::rename(s.temp, s.target, ec);
+        if (ec) {
+            if (!d.backup.empty()) fs::rename(d.backup, s.target, ec);
+            ok = false;
+            break;
+        }
+        done.push_back(std::move(d));
     }
+    std::error_code ec;
+    if (!ok) {
+        Log::Error("[error] cannot move the unpacked files into place; the destination is left as it was");
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            fs::remove(it->target, ec);
+            if (!it->backup.empty()) fs::rename(it->backup, it->target, ec);
+        }
+        DropStaged(staged);
+        return false;
+    }
+    for (auto& d : done)
+        if (!d.backup.empty()) fs::remove(d.backup, ec);
     staged.clear();
     return true;
+}
+
+// Whether path, with every link in it resolved, still lies under root
+// (itself resolved).
+bool StaysUnder(const fs::path& canonRoot, const fs::path& path) {
+    std::error_code ec;
+    auto canon = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto rel = canon.lexically_relative(canonRoot);
+    return !rel.empty() && *rel.begin() != "..";
 }
 
 }  // namespace
@@ -185,46 +225,62 @@ bool ZipHelper::UnZip(const std::string& zipedFile, const std::string& strDirect
     fs::path root = strDirectory.empty() ? fs::current_path() : fs::path(strDirectory);
     ZipReader zr;
     if (!zr.OpenFile(zipedFile, password)) return false;
-    // Check every name before anything is written.
-    std::vector<std::pair<uint64_t, fs::path>> plan;
+    std::error_code ec;
+    const fs::path canonRoot = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    if (ec) {
+        Log::Error("[error] cannot unpack into " + root.string());
+        return false;
+    }
+    // Check every name before anything is written: each final path, links
+    // under the destination resolved, must stay under it.
+    struct Planned {
+        uint64_t index;
+        std::string rel;
+        fs::path target;
+    };
+    std::vector<Planned> plan;
     std::vector<fs::path> folders;
     for (auto& e : zr.entries()) {
         std::string name = Slashes(e.name);
         std::string file = FileNamePart(name);
         std::string folder = name.substr(0, name.size() - file.size());
         while (!folder.empty() && folder.back() == '/') folder.pop_back();
-        if (!name.empty() && !Paths::IsSafeRelative(name)) {
+        auto refuse = [&] {
             Log::Error("[error] unsafe zip entry refused: " + e.name);
             return false;
-        }
+        };
+        if (!name.empty() && !Paths::IsSafeRelative(name)) return refuse();
         fs::path dir = root;
-        if (!folder.empty() && !Paths::SafeJoin(root, folder, dir)) {
-            Log::Error("[error] unsafe zip entry refused: " + e.name);
-            return false;
-        }
+        if (!folder.empty() && (!Paths::SafeJoin(root, folder, dir) || !StaysUnder(canonRoot, dir))) return refuse();
         folders.push_back(dir);
         if (file.empty()) continue;
         fs::path target;
-        if (!Paths::SafeJoin(root, name, target)) {
-            Log::Error("[error] unsafe zip entry refused: " + e.name);
-            return false;
-        }
-        std::error_code ec;
+        if (!Paths::SafeJoin(root, name, target) || !StaysUnder(canonRoot, target)) return refuse();
         if (fs::exists(target, ec) && !overWrite) continue;
-        plan.emplace_back(e.index, target);
+        plan.push_back({e.index, name, target});
     }
+    // The whole archive goes to one staging folder beside the destination
+    // first; nothing in the destination changes unless every entry was read.
+    static std::atomic<unsigned> n{0};
+    fs::path staging = canonRoot.parent_path() / ("." + canonRoot.filename().string() + ".unzip" +
+                                                  std::to_string(::getpid()) + "_" + std::to_string(n++));
     std::vector<Staged> staged;
-    for (auto& [index, target] : plan) {
-        if (!StageEntry(zr, index, target, staged)) {
-            DropStaged(staged);
+    auto dropStaging = [&] {
+        staged.clear();
+        std::error_code rec;
+        fs::remove_all(staging, rec);
+    };
+    for (auto& p : plan) {
+        if (!StageEntry(zr, p.index, staging / p.rel, p.target, staged)) {
+            dropStaging();
             return false;
         }
     }
-    for (auto& d : folders) {
-        std::error_code ec;
-        fs::create_directories(d, ec);
-    }
-    return MoveStaged(staged);
+    bool ok = MoveStaged(staged);
+    if (ok)
+        for (auto& d : folders) fs::create_directories(d, ec);
+    dropStaging();
+    return ok;
 }
 
 bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun) {
@@ -265,7 +321,7 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
                 staged.erase(it);
             }
         }
-        if (!StageEntry(zr, e.index, t, staged)) {
+        if (!StageEntry(zr, e.index, TempName(t), t, staged)) {
             DropStaged(staged);
             return false;
         }

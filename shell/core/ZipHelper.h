@@ -4,8 +4,12 @@
 // Entry names: a backslash counts as a folder separator like the slash.
 // Unpacking refuses the whole archive (nothing written) when an entry could
 // leave its destination: absolute names, drive letters, ".." segments.
-// Entries are unpacked to a staging place first and moved into place only
-// when every entry was read, so a failed unpack leaves no half-written file.
+// An entry whose final path, links under the destination resolved, would
+// land outside it is refused the same way. The entries are unpacked to a
+// staging place first (one staging folder beside the destination for a
+// whole archive) and moved into place only when every entry was read; a
+// failure while moving undoes the moves made, so a failed unpack leaves the
+// destination as it was.
 // Every operation answers false (and logs "[error] ...") on failure.
 #include <functional>
 #include <istream>

@@ -25,6 +25,11 @@ public:
     ResHandlePtr SPEEDConvert;
     UIDataPtr moduleToLoad;
     std::function<void()> CallBack;
+    // Not offered to the scripts: set by the start-up request, whose failed
+    // preload would otherwise leave the app on the loading screen for good.
+    // A failed preload then shows the prompt window, whose button goes on
+    // without the resource.
+    bool promptOnFailure = false;
 };
 
 }  // namespace zimbrel

@@ -25,16 +25,20 @@ bool BaseLoader::InitWWWLoader() {
 }
 
 void BaseLoader::LoadConfig() {
-    std::string text = WWWFileLoader::ReadTextFile(Paths::Data() / ResPathConfig);
-    if (text.empty()) {
-        auto packaged = Paths::Package() / ResPathConfig;
-        std::error_code ec;
-        if (std::filesystem::exists(packaged, ec)) {
-            Log::Warning("resource path table read from the package: " + packaged.string());
-            text = WWWFileLoader::ReadTextFile(packaged);
-        }
+    auto persistent = Paths::Data() / ResPathConfig;
+    SetTableFromJson(WWWFileLoader::ReadTextFile(persistent));
+    if (!ResConfigMap.empty()) return;
+    // A missing, damaged or empty persistent table would fail every resource:
+    // the package's own table stands in until the boot step repairs the copy.
+    auto packaged = Paths::Package() / ResPathConfig;
+    std::error_code ec;
+    if (!std::filesystem::exists(packaged, ec)) {
+        Log::Error("[error] no usable resource path table: " + persistent.string() + " and " + packaged.string());
+        return;
     }
-    SetTableFromJson(text);
+    Log::Warning("resource path table " + persistent.string() + " is missing, damaged or empty; read from the package: " +
+                 packaged.string());
+    SetTableFromJson(WWWFileLoader::ReadTextFile(packaged));
 }
 
 void BaseLoader::SetTableFromJson(const std::string& text) {

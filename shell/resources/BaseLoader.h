@@ -43,8 +43,9 @@ public:
     void UnpackLoad(const ResHandlePtr& handle, ResCallBack callback);
     void UnpackUnload(const ResHandlePtr& handle) {}
     bool InitWWWLoader();
-    // Reads the path table. A missing persistent table is logged; the
-    // package's own copy is then read so that start-up can go on.
+    // Reads the path table. A persistent table that is missing, does not
+    // decode or holds no rows is logged once and the package's own copy is
+    // read instead, so that start-up can go on.
     void LoadConfig();
     void InitLoader();
 

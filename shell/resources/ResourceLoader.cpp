@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/ui/UIAtlas.h"
 #include "shell/resources/ResPaths.h"
 
 namespace zimbrel {
@@ -29,6 +30,37 @@ ResObject LoadPackageTexture(const std::string& name) {
     return ResObject(tex, std::function<void(Texture2D&)>([](Texture2D& t) { t.Destroy(); }));
 }
 
+// An atlas packed at build time: "<name>.json" and "<name>.png" in the
+// package's "Atlases" folder, else in the build's atlas folder.
+ResObject LoadPackageAtlas(const std::string& name) {
+    namespace fs = std::filesystem;
+    for (const fs::path& dir : {Paths::Package() / "Atlases", fs::path(ResourceLoader::BuiltAtlasDir())}) {
+        std::error_code ec;
+        fs::path table = dir / (name + ".json"), image = dir / (name + ".png");
+        if (!fs::is_regular_file(table, ec) || !fs::is_regular_file(image, ec)) continue;
+        auto text = ReadFile(table, kMaxPackageFile);
+        auto bytes = ReadFile(image, kMaxPackageFile);
+        if (!text || !bytes) return {};
+        std::string err;
+        auto tex = DecodeImage(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), &err);
+        if (!tex) {
+            Log::Error("[error] atlas " + name + ": " + err);
+            return {};
+        }
+        tex->name = name;
+        auto atlas = UIAtlas::Parse(*text, tex, &err);
+        if (!atlas) {
+            Log::Error("[error] atlas " + name + ": " + err);
+            return {};
+        }
+        atlas->name = name;
+        return ResObject(atlas, std::function<void(UIAtlas&)>([](UIAtlas& a) {
+                             if (a.texture) a.texture->Destroy();
+                         }));
+    }
+    return {};
+}
+
 ResObject LoadPackageSound(const std::string& name) {
     auto path = ResourceLoader::FindPackageFile(name, {".mp3", ".wav"});
     if (!path) return {};
@@ -47,6 +79,7 @@ std::map<int32_t, ResourceLoader::PackageLoadFn>& Loaders() {
     static std::map<int32_t, ResourceLoader::PackageLoadFn> table = {
         {int32_t(EResType::Texture2D), LoadPackageTexture},
         {int32_t(EResType::Audio), LoadPackageSound},
+        {int32_t(EResType::Atlas), LoadPackageAtlas},
     };
     return table;
 }
@@ -54,6 +87,8 @@ std::map<int32_t, ResourceLoader::PackageLoadFn>& Loaders() {
 }  // namespace
 
 ResourceLoader::ResourceLoader() { InitLoader(); }
+
+std::string ResourceLoader::BuiltAtlasDir() { return ZIMBREL_ATLAS_DIR_BUILT; }
 
 void ResourceLoader::RegisterPackageLoader(int32_t resType, PackageLoadFn fn) {
     if (fn)

@@ -24,13 +24,16 @@ public:
     ResourceLoader();
 
     // Registers (or replaces) the package loader of a resource type; an empty
-    // function removes it. Built in: Texture2D (".png", ".jpg", ".jpeg") and
-    // Audio (".mp3", ".wav").
+    // function removes it. Built in: Texture2D (".png", ".jpg", ".jpeg"),
+    // Audio (".mp3", ".wav") and Atlas (a UIAtlas from "<name>.json" and
+    // "<name>.png" in the package's "Atlases" folder or the built atlases).
     static void RegisterPackageLoader(int32_t resType, PackageLoadFn fn);
     static void RegisterPackageLoader(EResType resType, PackageLoadFn fn) {
         RegisterPackageLoader(int32_t(resType), std::move(fn));
     }
     static bool HasPackageLoader(int32_t resType);
+    // Where the build writes the packed atlases.
+    static std::string BuiltAtlasDir();
     // The package file "<name><ext>" for the first extension that exists,
     // refusing names that leave the package folder.
     static std::optional<std::filesystem::path> FindPackageFile(const std::string& name,

@@ -117,6 +117,45 @@ struct Job {
     }
 };
 
+// Ends a load whose task was stopped before it finished (ClearAllCoroutine,
+// StopCorotine) as failed, at the next update: otherwise the handle would
+// stay among the loads in flight and every later request for it would join
+// a load that never ends.
+class StoppedLoad {
+public:
+    StoppedLoad() = default;
+    StoppedLoad(const StoppedLoad&) = delete;
+    StoppedLoad& operator=(const StoppedLoad&) = delete;
+    void Arm(std::weak_ptr<WWWFileLoader*> alive, ResHandlePtr handle, ResCallBack callback) {
+        alive_ = std::move(alive);
+        handle_ = std::move(handle);
+        callback_ = std::move(callback);
+        armed_ = true;
+    }
+    void Disarm() { armed_ = false; }
+    ~StoppedLoad() {
+        if (!armed_ || alive_.expired()) return;
+        ZTimer* timer = ZTimer::_instance;
+        if (!timer || timer->destroyed()) return;
+        timer->RunOnMainThread(
+            [alive = alive_, handle = handle_, callback = callback_] {
+                auto self = alive.lock();
+                if (!self) return;
+                --(*self)->runningWWW;
+                Log::Error("[error] WWWFileLoader: the load of " + handle->Name + " was stopped");
+                handle->HandleState = EResHandleState::Fail;
+                if (callback) callback(handle);
+            },
+            0);
+    }
+
+private:
+    bool armed_ = false;
+    std::weak_ptr<WWWFileLoader*> alive_;
+    ResHandlePtr handle_;
+    ResCallBack callback_;
+};
+
 }  // namespace
 
 WWWFileLoader::WWWFileLoader(BaseLoader* owner)
@@ -135,12 +174,14 @@ Task WWWFileLoader::WWWLoadFile(ResHandlePtr handle, ResCallBack callback) {
 // A static coroutine holding only a weak token to its loader: the loader may
 // be gone when the task starts or resumes, and then the task ends quietly.
 Task WWWFileLoader::LoadTask(std::weak_ptr<WWWFileLoader*> alive, ResHandlePtr handle, ResCallBack callback) {
+    StoppedLoad stopped;
     std::string fullName;
     EFileType fileType = EFileType::AB;
     {
         auto self = alive.lock();
         if (!self) co_return;
         WWWFileLoader* loader = *self;
+        stopped.Arm(alive, handle, callback);
         ++loader->runningWWW;
         fullName = loader->currentLoader->GetResFullName(*handle);
         fileType = loader->currentLoader->GetFileType(handle->TypeID);
@@ -161,16 +202,22 @@ Task WWWFileLoader::LoadTask(std::weak_ptr<WWWFileLoader*> alive, ResHandlePtr h
         job->name = handle->Name;
         job->type = handle->TypeID;
         job->fileType = fileType;
-        ZTimer::Instance()->RunAsync([job] {
+        // Never blocks the frame: with every worker busy the task waits a
+        // frame and tries again.
+        Task submit = ZTimer::RunAsyncWhenFree([job] {
             job->Run();
             job->done.store(true, std::memory_order_release);
         });
+        co_await std::move(submit);
         // A named awaitable: temporaries inside a co_await expression are not
         // destroyed reliably by every compiler we build with.
         std::function<bool()> finished = [job] { return job->done.load(std::memory_order_acquire); };
         WaitCondition wait = WaitUntil(finished);
         co_await wait;
-        if (alive.expired()) co_return;
+        if (alive.expired()) {
+            stopped.Disarm();
+            co_return;
+        }
         if (!job->error.empty()) {
             failLine = "[error] WWWFileLoader file request failed: " + job->error + "     \n>>>handleName:   " +
                        handle->Name + "  url: " + url;
@@ -181,6 +228,7 @@ Task WWWFileLoader::LoadTask(std::weak_ptr<WWWFileLoader*> alive, ResHandlePtr h
             handle->ResDatas = std::move(job->bytes);
         }
     }
+    stopped.Disarm();
     if (!ok) Log::Error(failLine);
     handle->HandleState = ok ? EResHandleState::Success : EResHandleState::Fail;
     if (callback) {

@@ -17,6 +17,8 @@ public:
     static std::string archivePath();
     // Setting that holds the archive password (8 characters; never logged).
     static constexpr const char* passwordSetting = "script.archive_password";
+    // Setting that caps the size of one script read from the archive (bytes).
+    static constexpr const char* maxEntrySetting = "script.max_entry_bytes";
 
     static inline bool openLuaSocket = true;
     static inline bool openZbsDebugger = false;  // the remote debugger stays off

@@ -3,13 +3,12 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/zip/Zip.h"
 #include "shell/root/LuaConst.h"
 
 namespace zimbrel {
 namespace {
-
-constexpr size_t kReadChunk = 2048;
 
 bool EndsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -23,6 +22,11 @@ std::string FileNamePart(const std::string& name) {
 }  // namespace
 
 LuaZipUtil::LuaZipUtil() { beZip = true; }
+
+uint64_t LuaZipUtil::MaxEntryBytes() {
+    long long v = Settings::Int(LuaConst::maxEntrySetting, kDefaultMaxEntryBytes);
+    return v > 0 ? uint64_t(v) : uint64_t(kDefaultMaxEntryBytes);
+}
 
 bool LuaZipUtil::LoadArchive(const std::string& path, const std::string& password) {
     std::error_code ec;
@@ -41,14 +45,18 @@ bool LuaZipUtil::LoadArchive(const std::string& path, const std::string& passwor
             if (c == '\\') c = '/';
         if (name.empty() || e.isDirectory || !EndsWith(name, ".lua") || FileNamePart(name).empty())
             continue;
+        // A password asks for an encrypted archive: a plain entry slipped into
+        // it is not run.
+        if (!password.empty() && !e.encrypted) {
+            Log::Error("[error] script archive entry is not encrypted: " + name);
+            return false;
+        }
+        // The declared size is not trusted: the reader stops at the cap
+        // whatever the entry claims.
         std::string bytes;
-        bytes.reserve(size_t(e.size));
-        bool ok = zip.ReadChunks(e.index, kReadChunk, [&](const char* p, size_t n) {
-            bytes.append(p, n);
-            return true;
-        });
-        if (!ok) {
-            Log::Error("[error] script archive entry cannot be read (wrong password or damaged archive): " + name);
+        if (!zip.Read(e.index, bytes, MaxEntryBytes())) {
+            Log::Error("[error] script archive entry cannot be read (wrong password, damaged archive or larger than " +
+                       std::to_string(MaxEntryBytes()) + " bytes): " + name);
             return false;
         }
         if (!AddEntry(std::move(name), std::move(bytes))) return false;

@@ -13,6 +13,7 @@
 #include "platform/core/Settings.h"
 #include "platform/json/JsonReader.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/Url.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Input.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -97,7 +98,10 @@ std::string Zimbrel::SystemLanguage() {
 }
 
 std::string Zimbrel::CourseBaseFor(const std::string& language) {
-    std::string server = Settings::String("content.server", "https://content.invalid");
+    // No address in the repository: unset, the course address stays empty
+    // and every request to it fails at once.
+    std::string server = Settings::String("content.server");
+    if (server.empty()) return {};
     if (language == "chinese") return server + "/tavindor/gameres/course";
     if (language == "Japanese") return server + "/tavindor/gameres/courseJp";
     return server + "/tavindor/gameres/courseEn";
@@ -193,6 +197,8 @@ namespace {
 std::shared_ptr<ModuleDataUkLoading> LoginBackgroundRequest() {
     auto rec = std::make_shared<ModuleDataUkLoading>();
     rec->loadList.push_back(std::make_shared<ResHandle>("BackgroundLogin", int32_t(EResType::Texture2D)));
+    // Nothing else would get the app past a failed preload at start-up.
+    rec->promptOnFailure = true;
     return rec;
 }
 
@@ -274,10 +280,10 @@ void Zimbrel::OnEnterMain() {
             break;
         case 1:
             if (ProtectedStore::Get("WECHATREFRESHTOKEN")) {
-                std::string url = Settings::String("wechat.api", "https://wechat.invalid") +
+                std::string url = Settings::String("wechat.api") +
                                   "/sns/auth?access_token=" +
-                                  share->UrlEncode(ProtectedStore::Get("WECHATACCESSTOKEN", "")) +
-                                  "&openid=" + share->UrlEncode(ProtectedStore::Get("WECHATOPENID", ""));
+                                  Url::Encode(ProtectedStore::Get("WECHATACCESSTOKEN", "")) +
+                                  "&openid=" + Url::Encode(ProtectedStore::Get("WECHATOPENID", ""));
                 server->WeixinTokenWeb(url, [share](json::ObjectPtr data) { share->testTokenCallback(data); });
             } else {
                 if (!share->getcodeCb) {
@@ -298,10 +304,10 @@ void Zimbrel::OnEnterMain() {
 void Zimbrel::msgGetCodeFromSDK(const std::string& code) {
     JQZimbrelServer* server = pluginmanager ? pluginmanager->zimbrelServer.get() : nullptr;
     if (!server) return;
-    std::string url = Settings::String("wechat.api", "https://wechat.invalid") +
-                      "/sns/oauth2/access_token?appid=" + JQZimbrelShareSDK::UrlEncode(Settings::String("wechat.appid")) +
-                      "&secret=" + JQZimbrelShareSDK::UrlEncode(Settings::String("wechat.secret")) +
-                      "&grant_type=authorization_code&code=" + JQZimbrelShareSDK::UrlEncode(code);
+    std::string url = Settings::String("wechat.api") +
+                      "/sns/oauth2/access_token?appid=" + Url::Encode(Settings::String("wechat.appid")) +
+                      "&secret=" + Url::Encode(Settings::String("wechat.secret")) +
+                      "&grant_type=authorization_code&code=" + Url::Encode(code);
     server->WeixinGetTokenWeb(url, [](json::ObjectPtr data) {
         if (!data) Log::Error("[error] WeChat code exchange: no reply");
     });

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Paths.h"
+#include "platform/net/Url.h"
 #include "platform/video/MediaPlayer.h"
 #include "platform/video/VideoPlayer.h"
 #include "shell/config/Config.h"
@@ -21,21 +22,6 @@ namespace {
 constexpr int kVideoTextureSide = 1024;
 
 bool EndsWithMp4(std::string_view s) { return s.size() >= 4 && s.substr(s.size() - 4) == ".mp4"; }
-
-std::string PercentEncodePath(std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 GameObject* VideoParent(UINodeManager& m) {
     Transform* t = m.StaticUIParent();
@@ -79,7 +65,7 @@ std::string UINodeManager::VideoKey(std::string_view videoName) {
 }
 
 std::string UINodeManager::VideoUrl(const std::string& key) {
-    return JQZimbrelServer::courseUrl + "/" + PercentEncodePath(key) + ".mp4";
+    return JQZimbrelServer::courseUrl + "/" + Url::Encode(key, true) + ".mp4";
 }
 
 bool UINodeManager::VideoLocalPath(const std::string& key, std::filesystem::path& out) {

@@ -5,13 +5,21 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/FileUtil.h"
 #include "platform/core/Narration.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/ProtectedStore.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/Widgets.h"
+#include "screens/loading/ModuleLoadingUk.h"
 #include "shell/boot/AppScenes.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/prompt/WindowPrompt.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
@@ -43,7 +51,7 @@ protected:
         Zimbrel::ISFOREIGN = false;
         Zimbrel::ISPUBLISH = true;
         JQZimbrelServer::loginCallBack = nullptr;
-        for (const char* k : {"validmanager.path", "ble.transport", "audio.device", "system.language"})
+        for (const char* k : {"validmanager.path", "ble.transport", "audio.device", "system.language", "content.server"})
             Settings::Clear(k);
         EngineTest::TearDown();
     }
@@ -57,7 +65,7 @@ protected:
     }
     // A started root on its own object, as the boot step attaches it.
     Zimbrel* StartRoot() {
-        BootStarter::CopyMissingContent(LuaManager::BuiltArchivePath());
+        BootStarter::ProvideContent(LuaManager::BuiltArchivePath());
         rootObj = GameObject::Create("Zimbrel");
         auto cam = GameObject::Create("Camera", rootObj.get());
         GameObject::Create("MaskPanel", cam.get())->SetActive(false);
@@ -89,6 +97,115 @@ TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
     EXPECT_TRUE(Zimbrel::ON_ANDROID);
 }
 
+// A data folder damaged in one place: every row reaches the sign-in
+// screen, logs what it repaired, and the next start is clean.
+TEST_F(BootTest, DamagedDataFolderRepairsItself) {
+    namespace fs = std::filesystem;
+    const std::string table = BootStarter::kPathTable;
+    auto truncated = [](const fs::path& p) {
+        auto b = ReadFile(p).value_or("");
+        return b.substr(0, b.size() / 2);
+    };
+    const std::string garbage = std::string("\x00\x01garbage\xff", 10) + std::string(300, '#');
+    const fs::path archive = LuaManager::BuiltArchivePath();
+    const fs::path pkg = Paths::Package();
+    struct Row {
+        std::string what, file, bytes, repairLog;
+    } rows[] = {
+        {"path table truncated", table, truncated(pkg / table), "replaced the damaged persistent " + table},
+        {"path table garbage", table, garbage, "replaced the damaged persistent " + table},
+        {"path table empty", table, "", "replaced the damaged persistent " + table},
+        {"path table without rows", table, "[]", "replaced the damaged persistent " + table},
+        {"chord list garbage", "Config/chord.json", garbage, "replaced the damaged persistent Config/chord.json"},
+        {"course list truncated", "Config/Cource/newcourses_en.json", truncated(pkg / "Config/Cource/newcourses_en.json"),
+         "replaced the damaged persistent Config/Cource/newcourses_en.json"},
+        {"course chart empty", "Cource/sample_song.json", "", "replaced the damaged persistent Cource/sample_song.json"},
+        {"ldata truncated", "ldata", truncated(archive), "replaced the damaged persistent ldata"},
+        {"ldata empty", "ldata", "", "replaced the damaged persistent ldata"},
+        {"ldata random", "ldata", garbage, "replaced the damaged persistent ldata"},
+        {"settings garbage", "settings.json", garbage, "settings.json is kept as"},
+        {"preference store garbage", "playerprefs.db", garbage, "could not be read; kept as"},
+    };
+    const char* repairs[] = {"replaced the damaged", "is kept as", "could not be read", "missing, damaged or empty"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempDir dir;
+        Paths::SetData(dir.path());
+        // A folder a first start filled, then damaged in one place.
+        BootStarter::ProvideContent(archive);
+        ASSERT_TRUE(WriteFileAtomic(dir / row.file, row.bytes));
+        // Control: the check the repair rests on tells the damage apart.
+        if (row.file != "settings.json" && row.file != "playerprefs.db") {
+            EXPECT_FALSE(BootStarter::Decodes(row.file, row.bytes));
+        }
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "first start" : "second start");
+            Engine::Reset();
+            lines.clear();
+            LogCapture cap;
+            Settings::Load();
+            PlayerPrefs::Reopen();
+            RegisterAppScenes(archive);
+            Engine::Get().LoadScene(0);
+            Engine::Get().Pump(4.0);
+            ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
+            EXPECT_TRUE(Zimbrel::GETINSTANCE->luamanaager && Zimbrel::GETINSTANCE->luamanaager->started());
+            EXPECT_EQ(When("sign-in screen opened").size(), 1u);
+            auto* mm = Zimbrel::GETINSTANCE->modulemanager;
+            ASSERT_NE(mm->CurrentActiveModule, nullptr);
+            EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
+            if (run == 0) {
+                EXPECT_EQ(cap.Count(row.repairLog), 1);
+            } else {
+                for (const char* r : repairs) EXPECT_FALSE(cap.Contains(r)) << r;
+            }
+        }
+        if (row.file != "settings.json" && row.file != "playerprefs.db") {
+            EXPECT_TRUE(BootStarter::Decodes(row.file, ReadFile(dir / row.file).value_or("")));
+        }
+        // The damaged store and settings are kept beside the fresh ones.
+        int kept = 0;
+        for (auto& e : fs::directory_iterator(dir.path()))
+            kept += e.path().filename().string().find(".unreadable-") != std::string::npos;
+        EXPECT_EQ(kept, row.file == "settings.json" || row.file == "playerprefs.db" ? 1 : 0);
+        Engine::Reset();
+    }
+}
+
+// The start-up preload fails (here: the path table sends the sign-in
+// background to a file that is not there): the prompt window says so and
+// its button lets the start-up go on, instead of a loading screen for ever.
+TEST_F(BootTest, FailedStartUpPreloadShowsThePromptAndGoesOn) {
+    const std::string table = BootStarter::kPathTable;
+    BootStarter::ProvideContent(LuaManager::BuiltArchivePath());
+    auto rows = ReadFile(Paths::Data() / table).value_or("");
+    const std::string packaged = R"("Path": "Textures/", "HeadAdd": "", "Extenstion": "",   "FileType": 1)";
+    size_t at = rows.find(packaged);
+    ASSERT_NE(at, std::string::npos);
+    rows.replace(at, packaged.size(), R"("Path": "Textures/", "HeadAdd": "", "Extenstion": "png", "FileType": 3)");
+    ASSERT_TRUE(WriteFileAtomic(Paths::Data() / table, rows));
+    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    Engine::Get().LoadScene(0);
+    Engine::Get().Pump(6.0);
+    ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
+    WindowPrompt* w = Zimbrel::GETINSTANCE->promptmanager->promptUI.get();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->IsShown("Prompt1"));
+    UILabel* text = w->GetUILabel("AttentionText1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), Localization::Get(ModuleLoadingUk::kFailedTextKey));
+    EXPECT_NE(text->text().find("start-up files could not be loaded"), std::string::npos) << text->text();
+    // Control: without the button the start-up does not go on by itself.
+    EXPECT_TRUE(When("main flow entered").empty());
+    EXPECT_TRUE(When("sign-in screen opened").empty());
+    UIButton* yes = w->GetUIButton("1AttentionBtnYes");
+    ASSERT_NE(yes, nullptr);
+    yes->OnClick();
+    Engine::Get().Pump(3.0);
+    EXPECT_EQ(When("main flow entered").size(), 1u);
+    EXPECT_EQ(When("sign-in screen opened").size(), 1u);
+}
+
 TEST_F(BootTest, LanguageTable) {
     struct Case {
         bool foreign;
@@ -104,6 +221,7 @@ TEST_F(BootTest, LanguageTable) {
         {false, nullptr, "ja_JP.UTF-8", "chinese", "zh", "/tavindor/gameres/course"},
         {false, "English", "zh_CN", "English", "zh", "/tavindor/gameres/courseEn"},
     };
+    Settings::Set("content.server", "https://content.test");
     for (auto& k : cases) {
         PlayerPrefs::DeleteKey("Language");
         if (k.stored) PlayerPrefs::SetString("Language", k.stored);

@@ -30,6 +30,8 @@ void EngineTest::SetUp() {
     Paths::SetPackage(std::filesystem::path(ZIMBREL_SOURCE_DIR) / "package");
     Paths::SetData(data_.path());
     Settings::Load();
+    // No test reaches past this machine, whatever the environment says.
+    Settings::Set("net.loopback_only", "true");
 }
 
 void EngineTest::TearDown() { Engine::Reset(); }

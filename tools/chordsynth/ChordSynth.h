@@ -18,7 +18,7 @@ struct Chord {
     int frets[4];
 };
 
-// C, G, Am, F, D, Em, G7, A7, Dm, E7.
+// The package's chord library: C, G, Am, F, D, Em, G7, A7, Dm, E7, A, C7, Bb, E.
 const std::vector<Chord>& Chords();
 const Chord* FindChord(std::string_view name);
 // Open-string frequency of string 1..4 (A4, E4, C4, G4), equal temperament.

@@ -1,12 +1,26 @@
 #pragma once
-// The web service client. Its process-wide settings live here from the
-// start because the boot updater, the root and the plug-in holder set them;
-// the requests themselves belong to the web client.
+// The web service client: the app's one door to the maker's web service.
+// One instance lives for the process (PluginManager::zimbrelServer); the
+// process-wide settings are class-level fields.
+//
+// Every operation is a declaration over one request builder (Send): a path,
+// a request kind, the form fields in their order and a reply branch. The
+// builder starts a stepwise task on the scheduler: the form is built and the
+// transfer started within the call; the reply step runs in a later frame,
+// once the transfer has finished. No request is retried, and the app adds
+// no time-out of its own: the transport ends a transfer that moves no byte
+// for "net.stall_timeout" seconds as a transfer error (platform/net).
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/json/JsonValue.h"
+#include "platform/net/Url.h"
+#include "platform/tasks/Task.h"
+#include "platform/ui/Texture2D.h"
 
 namespace zimbrel {
 
@@ -14,6 +28,7 @@ class JQZimbrelServer {
 public:
     JQZimbrelServer() = default;
 
+    // ---- process-wide settings (addresses carry no trailing "/") ----------
     // Base address of the web service; empty until the boot updater sets it.
     static inline std::string serverUrl;
     // Base address for audio playback (scripts read it).
@@ -23,16 +38,91 @@ public:
     // Cover server and cloud-storage upload endpoint (settings).
     static inline std::string coverUrl;
     static inline std::string uploadUrl;
-    // Request headers sent with every request; "lang" from the first use.
+    // Request headers sent with every web-service request, read when a
+    // request is built.
     static inline std::map<std::string, std::string> header{{"lang", "en"}};
     // A signed-in account exists.
     static inline bool islogin = false;
     // One-shot: the next successful sign-in runs it once and clears it; a
     // failed sign-in leaves it set.
     static inline std::function<void()> loginCallBack;
+    // File downloads in flight.
+    static inline std::vector<std::string> DownloadVideoList;
 
-    // The account and WeChat requests. The request layer is not built yet:
-    // each call logs that and ends as a failed request does (no sign-in
+    // The at-load values that come from settings (none has a value in the
+    // repository): "course.bucket" + "/gameres/course", "cover.server" +
+    // "/tavindor", "upload.url", "audio.server". An unset one leaves its
+    // address empty, and a request to it fails at once as a transfer error.
+    // The app calls it after Settings::Load(); the root and the boot updater
+    // then overwrite what they own.
+    static void LoadSettings();
+
+    // ---- instance state --------------------------------------------------
+    // The sign-in token; empty until the first sign-in and after log out.
+    std::string userToken;
+    // Waiting receivers of cover downloads, by cover name.
+    std::map<std::string, std::function<void(TexturePtr)>> imgCallBack;
+    // Lesson videos being fetched.
+    std::vector<std::string> loadingVideos;
+
+    // True when the platform reports the internet as reachable.
+    static bool NetAvalible();
+    // url + "?p=" + the local date and time in ticks (100 ns units since the
+    // start of the year 1).
+    std::string GetUniqueUrl(const std::string& url);
+    // The tick count of a moment in local time.
+    static int64_t LocalTicks(std::chrono::system_clock::time_point t);
+
+    // ---- the request builder ---------------------------------------------
+    enum class RequestKind {
+        // Form POST to serverUrl + path + the "?p=" cache-buster, with the
+        // headers; the reply branch gets the decoded envelope.
+        Direct,
+        // Form POST to serverUrl + path with the headers, no cache-buster;
+        // the body text goes to onText, a transfer error to onError.
+        HttpInfo,
+    };
+    struct Reply {
+        std::string error;         // the transfer's error text; empty when it succeeded
+        std::string text;          // the body
+        json::ObjectPtr envelope;  // the body as a JSON object; null when it is not one
+        // "success" is true; never for a transfer error or a body that is
+        // not a JSON object (absent or null "success" count as false).
+        bool success = false;
+    };
+    struct Request {
+        std::string path;
+        RequestKind kind = RequestKind::HttpInfo;
+        HttpFields fields;                               // in the order they are sent
+        std::function<void(const Reply&)> reply;          // Direct
+        std::function<void(const std::string&)> onText;   // HttpInfo
+        std::function<void(const std::string&)> onError;  // HttpInfo
+    };
+    // Decodes a body as the reply envelope.
+    static Reply ReadReply(std::string error, std::string text);
+
+    // Starts one request on the scheduler and returns its task id. The reply
+    // step runs in a later frame, never within the call (a refused address
+    // too). For the operations (and tests); not bound for the scripts.
+    TaskId Send(Request r);
+
+    // ---- usage reports and device info -----------------------------------
+    // After every sign-in: token, platform, model, app version, OS version.
+    void UploadDeviceData();
+    void AnalyzSongInfo(const std::string& musicid, const std::string& time);
+    void AnalyzShareInfo(const std::string& sharefileid, const std::string& plattype);
+    void AnalyzLevelPass(const std::string& levelid);
+    void AnalyzLevelFreqInfo(const std::string& levelid, const std::string& data);
+    // The song-time rule of the play screens: whole seconds since start-up
+    // now minus whole seconds since start-up at the start, as decimal text
+    // (12.9 s to 15.2 s gives "3").
+    static std::string PlayedSeconds(double startedAt, double now);
+    // Reports the time spent on the current song (UserDataUk's current id
+    // and the recorded start) against the seconds since start-up now.
+    void ReportSongTime();
+
+    // ---- account and WeChat requests (not built yet) ---------------------
+    // Each call logs that and ends as a failed request does (no sign-in
     // happens, loginCallBack stays set, a callback gets no reply).
     void LoginToken(const std::string& token);
     void Login(const json::ObjectPtr& data, const std::string& platform, int sex);
@@ -41,14 +131,23 @@ public:
     // Progress sync of the user record.
     void UserSysnData();
 
-    // The lesson video (downloaded first when it is not stored) and the usage
-    // reports the play modes send. Until the request layer exists each call
-    // logs that and calls nothing back: no video plays, no report leaves.
+    // The lesson video, downloaded first when it is not stored. Not built
+    // yet: the call logs that and calls nothing back, so no video plays.
     void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()> onFinish,
                    std::function<void()> onclose);
-    void AnalyzSongInfo(const std::string& musicid, const std::string& time);
-    void AnalyzLevelPass(const std::string& levelid);
-    void AnalyzLevelFreqInfo(const std::string& levelid, const std::string& data);
+
+private:
+    HttpFields Headers() const;
+    Task DirectRequest(std::string url, HttpFields form, HttpFields headers, std::function<void(const Reply&)> reply);
+    // The second request kind: the body text to OnCallBack, or the
+    // "Url Error:" line and the error text to OnError.
+    Task GetHttpInfo(std::string url, HttpFields form, std::function<void(const std::string&)> OnCallBack,
+                     std::function<void(const std::string&)> OnError);
+    // The usage reports' log receivers.
+    void OnCallBack(const std::string& text);
+    void OnError(const std::string& error);
+    // A report over GetHttpInfo: "token" first, then the fields.
+    void Report(const std::string& path, HttpFields fields, bool withReceivers);
 };
 
 }  // namespace zimbrel

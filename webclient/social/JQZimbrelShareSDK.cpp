@@ -51,18 +51,4 @@ void JQZimbrelShareSDK::_startRequsetCode(CodeReceiver) {
     Log::Error("[error] WeChat authorisation: the WeChat entry activity is not available on this platform");
 }
 
-std::string JQZimbrelShareSDK::UrlEncode(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 }  // namespace zimbrel

@@ -33,7 +33,6 @@ public:
     // Asks the WeChat entry activity for an authorisation code.
     void _startRequsetCode(CodeReceiver callback);
 
-    static std::string UrlEncode(const std::string& s);
     // Shows a failed authorisation's prompt with a new attempt (installed by the root).
     static inline std::function<void(std::function<void()> retry)> showAuthFailed;
 };

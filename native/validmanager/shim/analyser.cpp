@@ -1,5 +1,6 @@
 // The analyser family's C entry points: argument checks and hand-over to
 // the analyser and strum services. Nothing throws across this boundary.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -30,12 +31,15 @@ void GuardVoid(F f) noexcept {
     }
 }
 
-std::vector<float> Block(const float* p, int32_t n) {
+// The usable frequencies of a block (finite, above 0; at most 64); dropped
+// counts those left out.
+std::vector<float> Block(const float* p, int32_t n, int32_t* dropped) {
     std::vector<float> v;
     if (!p || n <= 0) return v;
     n = std::min<int32_t>(n, 64);
     for (int32_t i = 0; i < n; ++i)
         if (std::isfinite(p[i]) && p[i] > 0) v.push_back(p[i]);
+        else ++*dropped;
     return v;
 }
 
@@ -79,9 +83,14 @@ VM_API void SetFreqValidInfo(int32_t index, float* freqs, int32_t size, float* c
     GuardVoid([&] {
         vm::analyser::Targets t;
         t.index = index;
-        t.notes = Block(freqs, size);
-        t.chordTones = Block(cfreqs, csize);
+        int32_t droppedNotes = 0, droppedTones = 0;
+        t.notes = Block(freqs, size, &droppedNotes);
+        t.chordTones = Block(cfreqs, csize, &droppedTones);
+        // A dropped frequency can never be heard: it no longer counts toward
+        // the matched count either (at least one stays needed).
         t.count = std::max<int32_t>(0, vaildCount);
+        const int32_t dropped = std::max(droppedNotes, droppedTones);
+        if (t.count > 0 && dropped > 0) t.count = std::max<int32_t>(1, t.count - dropped);
         AnalyserService::Instance().SetTargets(std::move(t));
     });
 }
@@ -91,7 +100,7 @@ VM_API void SetTuningValidInfo(float* freq, int32_t* processorTag) {
 }
 
 VM_API void setModePaused(int32_t paused, double* mtime) {
-    GuardVoid([&] { AnalyserService::Instance().SetPaused(paused != 0); });
+    GuardVoid([&] { AnalyserService::Instance().SetModePaused(paused != 0); });
 }
 
 VM_API void SetMusicStartTime(int32_t* offset, int64_t* startTime) {
@@ -100,6 +109,15 @@ VM_API void SetMusicStartTime(int32_t* offset, int64_t* startTime) {
 
 VM_API int32_t isValiateRecorderInited(void) {
     return Guard([] { return AnalyserService::Instance().SourceReady() ? 1 : 0; }, 0);
+}
+
+VM_API void pushValidateReference(const float* pcm, int32_t frames, int32_t channels, int32_t sampleRate) {
+    GuardVoid([&] {
+        if (!pcm || frames <= 0 || frames > 1 << 20 || channels < 1 || channels > 8 || sampleRate < 4000 ||
+            sampleRate > 192000)
+            return;
+        AnalyserService::Instance().PushReference(pcm, frames, channels, sampleRate);
+    });
 }
 
 VM_API void startStriking(int32_t* sampleRate, int32_t* frameLength, int32_t* mode) {

@@ -1,6 +1,7 @@
 #include "shell/root/bindings/ScriptBindings.h"
 
 #include "shell/root/ScriptBinders.h"
+#include "webclient/bindings/WebClientBindings.h"
 
 namespace zimbrel {
 
@@ -50,8 +51,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
     ScriptBinders::Add("PluginManager", BindPluginManager);
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
-    ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
-    ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
+    RegisterWebClientBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
     ScriptBinders::Add("Json", BindJson);

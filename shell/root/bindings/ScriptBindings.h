@@ -54,9 +54,7 @@ void BindJQZimbrelRecord(lua_State* L);
 void BindResultInfo(lua_State* L);
 void BindJQZimbrelAudio(lua_State* L);
 void BindPluginManager(lua_State* L);
-// Web service client
-void BindJQZimbrelServer(lua_State* L);
-void BindJQZimbrelShareSDK(lua_State* L);
+// The web service client's binders live in webclient/bindings/.
 // Play modes
 void BindPlayMusic(lua_State* L);
 // Platform services

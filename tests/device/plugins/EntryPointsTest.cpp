@@ -82,8 +82,12 @@ TEST_F(EntryPointsTest, AMissingEntryPointGivesTheNamedErrorAndTheDefault) {
     reported = -1;
     VM_CALL(0, BLEInit, [](int32_t s) { reported = s; });
     EXPECT_EQ(reported, VM_BLE_STATE_UNSUPPORTED);
-    // A missing entry point is named again on the next call, not cached as present.
+    // A missing entry point is named once: later calls fail at once, silently.
     log.Clear();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(VM_CALL(-7, vmTestSimFrames, nullptr, 0), -7);
+    EXPECT_EQ(log.Count("missing entry point vmTestSimFrames"), 0);
+    // Loading the library afresh names it again.
+    NativeLibrary::Get().Unload();
     EXPECT_EQ(VM_CALL(-7, vmTestSimFrames, nullptr, 0), -7);
     EXPECT_EQ(log.Count("missing entry point vmTestSimFrames"), 1);
 }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "FakeAnalyser.h"
 #include "device/plugins/NativeLibrary.h"
 #include "device/plugins/PluginManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
@@ -28,9 +32,11 @@ protected:
         audio_ = std::make_unique<JQZimbrelAudio>();
     }
     void TearDown() override {
-        audio_->PSetCallBack(nullptr);
-        audio_->PStopValidateManager();
-        audio_.reset();
+        if (audio_) {
+            audio_->PSetCallBack(nullptr);
+            audio_->PStopValidateManager();
+            audio_.reset();
+        }
         NativeLibrary::Get().Unload();
         Settings::Set("validmanager.path", "");
         test::EngineTest::TearDown();
@@ -108,6 +114,40 @@ TEST_F(JQZimbrelAudioTest, ReceiverMayClearItselfWhileCalled) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(JQZimbrelAudioTest, GoingAwayStopsTheAnalyserWithAVerdictInFlight) {
+    int got = 0;
+    audio_->PStartValidateManager(8000, 2048, 1, "");
+    audio_->PSetCallBack([&](const ResultInfo&) { ++got; });
+    NativeLibrary::Get().Function<void()>("fakeAnalyserStream")();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    audio_.reset();  // the library's thread is still raising verdicts
+    EXPECT_EQ(state_->stops, 1);
+    const size_t pending = ZTimer::Instance()->PendingCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ZTimer::Instance()->PendingCount(), pending);  // nothing posted after it went away
+    Frame();
+    EXPECT_GT(got, 0);  // those posted before still arrive, on the main thread
+    JQZimbrelAudio::OnValidCakkBack = nullptr;
+}
+
+TEST_F(JQZimbrelAudioTest, WhatTheMixerRendersIsHandedOverAsTheReferenceWhileValidating) {
+    AudioSystem& sys = AudioSystem::Get();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(state_->referenceCalls, 0);  // not validating
+    audio_->PStartValidateManager(8000, 2048, 1, "");
+    Frame();  // the first frame only marks where the tap stands
+    const int64_t from = sys.framesRendered();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_GT(state_->referenceCalls, 0);
+    EXPECT_EQ(state_->referenceFrames, sys.framesRendered() - from);
+    EXPECT_EQ(state_->referenceChannels, 2);
+    EXPECT_EQ(state_->referenceRate, sys.configuration().sampleRate);
+    audio_->PStopValidateManager();
+    const int32_t calls = state_->referenceCalls;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(state_->referenceCalls, calls);
+}
+
 TEST_F(JQZimbrelAudioTest, WindowFrequenciesAsNativeBlocks) {
     audio_->PSetFreqValidInfo(4, {}, 0, {}, 0, 0, 0);
     EXPECT_EQ(state_->notesNull, 1);
@@ -141,6 +181,15 @@ TEST_F(JQZimbrelAudioTest, MissingEntryPointFailsThatCallWithItsName) {
     LogCapture logs;
     audio_->PstartStriking(0);
     EXPECT_TRUE(logs.Contains("[error] validmanager: missing entry point startStriking"));
+    // The media family goes through the same checked call: named once each.
+    std::vector<float> data{1.0f, 2.0f};
+    for (int i = 0; i < 2; ++i) {
+        audio_->PPlayEffect("weak");
+        EXPECT_EQ(audio_->PfillBuffer(data, 0, 0), 0);
+    }
+    EXPECT_EQ(data, (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(logs.Count("missing entry point playEffect"), 1);
+    EXPECT_EQ(logs.Count("missing entry point fillBuffer"), 1);
 }
 
 TEST(ResultInfoTest, ToStringTable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/FileUtil.h"
+#include "platform/core/Settings.h"
 #include "platform/image/ImageDecoder.h"
 
 using namespace zimbrel;
@@ -44,6 +45,21 @@ TEST(ImageDecoder, RefusesBadAndOversized) {
     std::string big = png;
     big[16] = 0; big[17] = 1; big[18] = char(0x86); big[19] = char(0xA0);
     EXPECT_EQ(DecodeImage(U(big), big.size(), &err), nullptr);
+}
+
+// The pixel budget is a setting; the 4 x 3 fixture has 12 pixels.
+TEST(ImageDecoder, PixelBudgetFromTheSetting) {
+    std::string png = Fixture("small.png");
+    std::string err;
+    Settings::Set("image.max_pixels", "11");
+    EXPECT_EQ(DecodeImage(U(png), png.size(), &err), nullptr);
+    EXPECT_NE(err.find("beyond the budget of 11"), std::string::npos) << err;
+    Settings::Set("image.max_pixels", "12");
+    EXPECT_NE(DecodeImage(U(png), png.size(), &err), nullptr);
+    Settings::Clear("image.max_pixels");
+    ImageDecodeOptions tight;
+    tight.maxPixels = 6;
+    EXPECT_EQ(DecodeImage(U(png), png.size(), &err, tight), nullptr);
 }
 
 }  // namespace

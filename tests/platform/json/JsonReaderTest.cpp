@@ -49,7 +49,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"25e-1", Kind::String, 0, 0, "25e-1"},
                       NumberCase{"250e-1", Kind::Int, 25, 0, nullptr},
                       NumberCase{"1e10", Kind::String, 0, 0, "1e10"},
-                      NumberCase{"0.1", Kind::Float, 0, 0.1f, nullptr}));
+                      NumberCase{"0.1", Kind::Float, 0, 0.1f, nullptr},
+                      // Beyond double range: kept as text like other numbers that do not fit.
+                      NumberCase{"1e400", Kind::String, 0, 0, "1e400"},
+                      NumberCase{"-2.5E+999", Kind::String, 0, 0, "-2.5E+999"}));
+
+// One number beyond double range no longer drops the whole document; text
+// that only looks like such a number is left alone.
+TEST(JsonReader, NumberBeyondDoubleRangeKeepsTheDocument) {
+    const std::string huge = "1" + std::string(400, '0');
+    Value v = Decode(R"({"bpm":96,"len":1e400,"s":"1e400 \" 1e400","list":[)" + huge + R"(,2.5]})");
+    ASSERT_TRUE(v.isObject());
+    const Object& o = *v.asObject();
+    EXPECT_EQ(o.find("bpm")->asInt(), 96);
+    EXPECT_EQ(o.find("len")->asString(), "1e400");
+    EXPECT_EQ(o.find("s")->asString(), "1e400 \" 1e400");
+    const Array* a = o.find("list")->array();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ((*a)[0].asString(), huge);
+    EXPECT_EQ((*a)[1].asFloat(), 2.5f);
+    // Still not JSON when the rest is broken.
+    EXPECT_TRUE(Decode("[1e400 2]").isNull());
+}
 
 TEST(JsonReader, DecodedForm) {
     Value v = Decode(R"({"m":{"a":[1,"x",true,null,2.5]},"b":false,"s":"\u00e9"})");

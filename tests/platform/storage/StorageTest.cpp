@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -43,6 +47,34 @@ TEST_F(StorageTest, ReopenSavesPendingChangesAndNewDataFolderStartsEmpty) {
     EXPECT_EQ(PlayerPrefs::FilePath(), other.path() / "playerprefs.db");
     Paths::SetData(data_.path());
     EXPECT_EQ(PlayerPrefs::GetInt("pending"), 7);
+}
+
+// An unreadable store is kept under another name and a fresh one made, so
+// the run keeps its preferences from then on; a good store is never moved.
+TEST_F(StorageTest, UnreadableStoreIsMovedAsideAndAFreshOneMade) {
+    const auto db = data_.path() / "playerprefs.db";
+    const std::string garbage = "this is not a database file at all" + std::string(5000, '\x5a');
+    {
+        std::FILE* f = std::fopen(db.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(garbage.data(), 1, garbage.size(), f);
+        std::fclose(f);
+    }
+    LogCapture log;
+    PlayerPrefs::Reopen();
+    EXPECT_EQ(log.Count("could not be read; kept as"), 1);
+    PlayerPrefs::SetString("Language", "Japanese");
+    PlayerPrefs::Save();
+    PlayerPrefs::Reopen();
+    EXPECT_EQ(PlayerPrefs::GetString("Language"), "Japanese");
+    EXPECT_EQ(log.Count("could not be read"), 1);
+    int kept = 0;
+    for (auto& e : std::filesystem::directory_iterator(data_.path()))
+        if (e.path().filename().string().rfind("playerprefs.db.unreadable-", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(std::filesystem::file_size(e.path()), garbage.size());
+        }
+    EXPECT_EQ(kept, 1);
 }
 
 TEST_F(StorageTest, OneValuePerKeyWhateverItsKind) {

@@ -40,6 +40,17 @@ TEST_F(UserDataTest, StarTableGrowsAndOpensLessons) {
     EXPECT_EQ(u.GetLevelStar(-1, 0), 0);
 }
 
+TEST_F(UserDataTest, StarsPastTheLimitAreRefused) {
+    auto& u = UserDataUk::GetUserData();
+    LogCapture log;
+    u.SetLevelStar(1000000000, 0, 3);
+    u.SetLevelStar(0, 1000000000, 3);
+    EXPECT_TRUE(u.levelScoresHard.empty());
+    EXPECT_EQ(log.Count("[error] SetLevelStar: level"), 2);
+    u.SetLevelStar(UserDataUk::kMaxLevel, UserDataUk::kMaxLesson, 3);  // the limit itself is taken
+    EXPECT_EQ(u.GetLevelStar(UserDataUk::kMaxLevel, UserDataUk::kMaxLesson), 3);
+}
+
 TEST_F(UserDataTest, HardScoresDropNoneRows) {
     auto& u = UserDataUk::GetUserData();
     std::vector<std::optional<std::vector<int32_t>>> rows{std::vector<int32_t>{3, 2}, std::nullopt,

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -121,11 +123,26 @@ TEST_F(ZTimerTest, QueuedCoroutinesStartAtNextUpdate) {
     EXPECT_EQ(steps, 1);
 }
 
+// Four threads take ids at once: every id is handed out once and together
+// they are one unbroken run below the last id before them.
 TEST(IDCreaterTest, CountsDownAtomically) {
-    int32_t first = IDCreater::GetID();
-    int32_t second = IDCreater::GetID();
-    EXPECT_EQ(second, first - 1);
-    EXPECT_LT(first, IDCreater::kStart);
+    constexpr int kThreads = 4, kEach = 2000;
+    int32_t before = IDCreater::GetID();
+    std::vector<std::vector<int32_t>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&got, t] {
+            for (int i = 0; i < kEach; ++i) got[size_t(t)].push_back(IDCreater::GetID());
+        });
+    for (auto& th : threads) th.join();
+    std::vector<int32_t> all;
+    for (auto& g : got) all.insert(all.end(), g.begin(), g.end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.back(), before - 1);
+    EXPECT_EQ(all.front(), before - kThreads * kEach);
+    EXPECT_LT(before, IDCreater::kStart);
 }
 
 TEST_F(ZTimerTest, WorkerPoolIsBounded) {
@@ -231,6 +248,60 @@ TEST_F(ZTimerTest, ClearAllStopsRunningButKeepsQueued) {
     EXPECT_EQ(running, before);
     EXPECT_GT(queued, 0);
     ZTimer::ClearAllCoroutine();  // the queued one now runs: stop it too
+}
+
+// Tasks started on the scheduler's object by any road stop with it.
+TEST_F(ZTimerTest, ClearAllStopsTasksStartedOnTheSchedulerDirectly) {
+    int n = 0;
+    auto loop = [](int& c) -> Task {
+        for (;;) {
+            ++c;
+            co_await NextFrame();
+        }
+    };
+    Tasks::Start(loop(n), ZTimer::Instance()->gameObject());
+    ZTimer::ClearAllCoroutine();
+    int stoppedAt = n;
+    Engine::Get().Tick(0.02);
+    EXPECT_EQ(n, stoppedAt);
+}
+
+// A caller blocked in RunAsync with every slot taken goes on once maxThreads
+// is raised, though no worker finished.
+TEST_F(ZTimerTest, RaisingMaxThreadsWakesAWaitingCaller) {
+    auto* t = ZTimer::Instance();
+    ZTimer::maxThreads = 1;
+    std::atomic<bool> release{false}, second{false};
+    t->RunAsync([&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::thread caller([&] { t->RunAsync([&] { second = true; }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(second.load());
+    ZTimer::maxThreads = 2;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!second && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(second.load());
+    release = true;
+    caller.join();
+    while (ZTimer::numThreads.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ZTimer::maxThreads = 8;
+}
+
+// The main-thread submission never holds the frame: with no slot it waits
+// for one frame after another and runs once a slot is there.
+TEST_F(ZTimerTest, RunAsyncWhenFreeWaitsWithoutBlocking) {
+    ZTimer::maxThreads = 0;
+    std::atomic<bool> ran{false};
+    ZTimer::GetAddACorotine(ZTimer::RunAsyncWhenFree([&] { ran = true; }));
+    for (int i = 0; i < 3; ++i) Engine::Get().Tick(0.02);
+    EXPECT_FALSE(ran.load());
+    ZTimer::maxThreads = 8;
+    Engine::Get().Tick(0.02);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ran && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(ran.load());
+    while (ZTimer::numThreads.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace

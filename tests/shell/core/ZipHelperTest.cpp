@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -88,6 +89,68 @@ TEST(ZipHelperTest, UnsafeEntriesRefuseTheWholeArchive) {
         EXPECT_FALSE(fs::exists(dir / "dest/good.txt"));
         EXPECT_FALSE(fs::exists(dir / "evil.txt"));
     }
+}
+
+// A folder inside the destination that links out of it: an entry through
+// it would land outside, so the whole archive is refused.
+TEST(ZipHelperTest, EntryThroughALinkedFolderIsRefused) {
+    test::TempDir dir;
+    const auto dest = dir / "dest";
+    fs::create_directories(dest);
+    fs::create_directories(dir / "outside");
+    fs::create_directory_symlink(dir / "outside", dest / "link");
+    const auto zip = dir / "a.zip";
+    MakeZip(zip, {{"good.txt", "ok"}, {"link/evil.txt", "bad"}});
+    LogCapture cap;
+    EXPECT_FALSE(ZipHelper::UnZip(zip.string(), dest.string(), "", true));
+    EXPECT_TRUE(cap.Contains("[error] unsafe zip entry refused: link/evil.txt"));
+    EXPECT_FALSE(fs::exists(dir / "outside/evil.txt"));
+    EXPECT_FALSE(fs::exists(dest / "good.txt"));
+    // Control: a plain folder of the same name is fine.
+    fs::remove(dest / "link");
+    EXPECT_TRUE(ZipHelper::UnZip(zip.string(), dest.string(), "", true));
+    EXPECT_EQ(Slurp(dest / "link/evil.txt"), "bad");
+}
+
+// An entry that fails half-way (its data damaged) leaves the destination as
+// it was: the earlier entries never reach it, files it would replace keep
+// their bytes, and no staging folder is left behind.
+TEST(ZipHelperTest, FailureHalfWayLeavesTheDestinationAsItWas) {
+    test::TempDir dir;
+    const auto zip = dir / "a.zip";
+    {
+        ZipWriter w;
+        ASSERT_TRUE(w.Create(zip));
+        ASSERT_TRUE(w.Add("a.txt", "new a", 0));
+        ASSERT_TRUE(w.Add("sub/b.txt", "new b", 0));
+        ASSERT_TRUE(w.Add("c.txt", "DAMAGED-ENTRY-DATA", 0));
+        ASSERT_TRUE(w.Commit());
+    }
+    const auto dest = dir / "dest";
+    ASSERT_TRUE(WriteFileAtomic(dest / "a.txt", "old a"));
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (auto& e : fs::recursive_directory_iterator(dir.path())) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto good = ReadFile(zip).value_or("");
+    auto bytes = good;
+    size_t at = bytes.find("DAMAGED-ENTRY-DATA");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'X';  // the stored data no longer matches its checksum
+    ASSERT_TRUE(WriteFileAtomic(zip, bytes));
+    const auto before = listing();
+    LogCapture cap;
+    EXPECT_FALSE(ZipHelper::UnZip(zip.string(), dest.string(), "", true));
+    EXPECT_EQ(Slurp(dest / "a.txt"), "old a");
+    EXPECT_EQ(listing(), before);
+    // Control: the undamaged archive goes in whole.
+    ASSERT_TRUE(WriteFileAtomic(zip, good));
+    ASSERT_TRUE(ZipHelper::UnZip(zip.string(), dest.string(), "", true));
+    EXPECT_EQ(Slurp(dest / "a.txt"), "new a");
+    EXPECT_EQ(Slurp(dest / "sub/b.txt"), "new b");
+    EXPECT_EQ(Slurp(dest / "c.txt"), "DAMAGED-ENTRY-DATA");
 }
 
 TEST(ZipHelperTest, BackslashIsASeparatorAndExistingFilesAreKept) {

@@ -66,6 +66,30 @@ TEST_F(PathTableTest, PackageTableServesTheCallers) {
     for (int t : {1, 13, 14}) EXPECT_EQ(l.GetFileType(t), EFileType::AB) << t;
 }
 
+// A persistent table that would fail every resource gives way to the
+// package's, with one logged line; a good one is used as it is.
+TEST_F(PathTableTest, UnusablePersistentTableFallsBackToThePackage) {
+    const auto table = Paths::Data() / "Config/config_res_path_config.json";
+    const auto packaged = ReadFile(Paths::Package() / "Config/config_res_path_config.json").value_or("");
+    ASSERT_FALSE(packaged.empty());
+    for (std::string bad : {std::string("\x01\xffgarbage"), std::string(), std::string("[]"),
+                            packaged.substr(0, packaged.size() / 2)}) {
+        SCOPED_TRACE(bad.substr(0, 20));
+        ASSERT_TRUE(WriteFileAtomic(table, bad));
+        LogCapture cap;
+        ResourceLoader l;
+        EXPECT_EQ(l.GetFileType(7), EFileType::Text);
+        EXPECT_EQ(l.GetFileType(12), EFileType::PCM);
+        EXPECT_EQ(cap.Count("read from the package"), 1);
+    }
+    ASSERT_TRUE(WriteFileAtomic(table, R"([{"RESID":7,"Path":"mine/","FileType":2}])"));
+    LogCapture cap;
+    ResourceLoader l;
+    EXPECT_EQ(l.GetResFullName(ResHandle("song", 7)), "mine/song");
+    EXPECT_EQ(l.GetPathConfig(12), nullptr);
+    EXPECT_FALSE(cap.Contains("read from the package"));
+}
+
 TEST_F(PathTableTest, TextFiles) {
     ASSERT_TRUE(WriteFileAtomic(Paths::Data() / "u8.txt", "\xEF\xBB\xBFhi"));
     ASSERT_TRUE(WriteFileAtomic(Paths::Data() / "u16.txt", std::string("\xFF\xFEh\0\x2d\x4e", 6)));

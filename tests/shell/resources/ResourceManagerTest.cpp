@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/ImageDecoder.h"
+#include "platform/ui/UIAtlas.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Texture2D.h"
+#include "shell/core/ZTimer.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/resources/WWWFileLoader.h"
 #include "tests/support/TestSupport.h"
@@ -37,6 +40,7 @@ protected:
         rm = std::make_unique<ResourceManager>();
     }
     void TearDown() override {
+        ZTimer::maxThreads = 8;
         rm.reset();
         EngineTest::TearDown();
     }
@@ -79,20 +83,41 @@ TEST_F(ResourceManagerTest, TwoLoadsInOneFrameShareOneRead) {
     EXPECT_EQ(first->RefCount, 3);
 }
 
+// With no worker slot free the load cannot finish, so the second request
+// surely meets it in flight; the frame is not held meanwhile.
 TEST_F(ResourceManagerTest, LoadJoinedWhileInFlight) {
     Put("Cource/song.json", "{}");
     int readsBefore = WWWFileLoader::filesRead.load();
     int calls = 0;
+    ZTimer::maxThreads = 0;
     rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr&) { ++calls; });
-    Engine::Get().Tick(0.02);
-    if (rm->GetLoading("song", 7)) {
-        rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr&) { ++calls; });
-        EXPECT_EQ(rm->GetLoading("song", 7)->RefCount, 2);
-    } else {
-        ++calls;  // finished within the first frame: nothing left to join
-    }
+    for (int i = 0; i < 5; ++i) Engine::Get().Tick(0.02);
+    ASSERT_NE(rm->GetLoading("song", 7), nullptr);
+    rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr&) { ++calls; });
+    EXPECT_EQ(rm->GetLoading("song", 7)->RefCount, 2);
+    EXPECT_EQ(calls, 0);
+    ZTimer::maxThreads = 8;
     ASSERT_TRUE(PumpUntil([&] { return calls == 2; }));
     EXPECT_EQ(WWWFileLoader::filesRead.load() - readsBefore, 1);
+}
+
+// A load whose task is stopped ends as failed: it leaves the loads in flight
+// and a later request starts a fresh load that completes.
+TEST_F(ResourceManagerTest, StoppedLoadEndsAsFailed) {
+    Put("Cource/song.json", "{}");
+    ZTimer::maxThreads = 0;
+    std::vector<EResHandleState> got;
+    rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr& h) { got.push_back(h->HandleState); });
+    Engine::Get().Tick(0.02);
+    ASSERT_NE(rm->GetLoading("song", 7), nullptr);
+    ZTimer::ClearAllCoroutine();
+    ZTimer::maxThreads = 8;
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, std::vector<EResHandleState>{EResHandleState::Fail});
+    EXPECT_EQ(rm->GetLoading("song", 7), nullptr);
+    bool loaded = false;
+    rm->LoadRes("song", EResType::Cource, [&](const ResHandlePtr& h) { loaded = h && h->HandleState == EResHandleState::Cache; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded; }));
 }
 
 TEST_F(ResourceManagerTest, LoadSyncWhileLoadingIsRefused) {
@@ -127,6 +152,34 @@ TEST_F(ResourceManagerTest, PackageResourcesCompleteBeforeReturn) {
     EXPECT_FALSE(missing->Ref);
     EXPECT_EQ(rm->GetCached("nope", 2), nullptr);
     EXPECT_TRUE(cap.Contains("[error]nope  LoadFail  State:Fail"));
+}
+
+TEST_F(ResourceManagerTest, AtlasesLoadFromThePackageOrTheBuildAndDieWithTheirLastReference) {
+    // The build's packed "Common" atlas.
+    auto common = rm->LoadSync("Common", EResType::Atlas).Get<UIAtlas>();
+    ASSERT_NE(common, nullptr);
+    EXPECT_NE(common->GetSprite("btn"), nullptr);
+    EXPECT_GT(common->GetSprite("btn")->borderLeft, 0);
+    // One in the package's "Atlases" folder comes first; a broken one fails.
+    test::TempDir pkg;
+    Paths::SetPackage(pkg.path());
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Mini.png", FixtureBytes("small.png")));
+    std::string png = FixtureBytes("small.png");
+    auto tex = DecodeImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_NE(tex, nullptr);
+    std::string table = "{\"width\": " + std::to_string(tex->width()) + ", \"height\": " +
+                        std::to_string(tex->height()) + ", \"sprites\": {\"dot\": {\"x\": 0, \"y\": 0, \"w\": 1, \"h\": 1}}}";
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Mini.json", table));
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Broken.png", FixtureBytes("small.png")));
+    ASSERT_TRUE(WriteFileAtomic(pkg / "Atlases/Broken.json", "{\"width\": 1}"));
+    auto mini = rm->LoadSync("Mini", EResType::Atlas).Get<UIAtlas>();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_NE(mini->GetSprite("dot"), nullptr);
+    LogCapture cap;
+    EXPECT_FALSE(rm->LoadSync("Broken", EResType::Atlas));
+    EXPECT_TRUE(cap.Contains("[error] atlas Broken: "));
+    rm->Unload("Mini", EResType::Atlas);
+    EXPECT_TRUE(mini->texture->destroyed());
 }
 
 TEST_F(ResourceManagerTest, UnloadRulesPerType) {

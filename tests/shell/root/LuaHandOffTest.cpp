@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+
+#include "platform/core/FileUtil.h"
 
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
@@ -177,6 +180,66 @@ TEST_F(HandOffTest, DamagedArchiveStopsTheHandOff) {
     LogCapture log;
     EXPECT_FALSE(Start().started());
     EXPECT_TRUE(log.Contains("[error] script hand-off stopped"));
+}
+
+// Archives that must stop the hand-off without running a line or taking
+// the memory an entry claims.
+TEST_F(HandOffTest, HostileArchivesStopTheHandOff) {
+    const std::string main = "ran = true function Main() end";
+    // Sets every uncompressed size field (local header and central directory).
+    auto patchSizes = [](const std::string& path, uint32_t size) {
+        auto bytes = ReadFile(path).value_or("");
+        auto put = [&](size_t at) {
+            for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((size >> (8 * i)) & 0xFF);
+        };
+        for (size_t p = bytes.find("PK\x03\x04"); p != std::string::npos; p = bytes.find("PK\x03\x04", p + 4)) put(p + 22);
+        for (size_t p = bytes.find("PK\x01\x02"); p != std::string::npos; p = bytes.find("PK\x01\x02", p + 4)) put(p + 24);
+        ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* log;
+        const char* cap;  // the entry cap setting, null for the default
+    } cases[] = {
+        {"plain entry with a password set", [&] { Archive({{"Main.lua", main}}, ""); },
+         "[error] script archive entry is not encrypted: Main.lua", nullptr},
+        {"zip bomb past the default cap",
+         [&] { Archive({{"Main.lua", main + std::string(17u << 20, ' ')}}); }, "larger than 16777216 bytes", nullptr},
+        {"entry past the cap setting", [&] { Archive({{"Main.lua", main + std::string(500, ' ')}}); },
+         "larger than 100 bytes", "100"},
+        {"size field patched to claim 4 GB",
+         [&] {
+             ZipWriter w;
+             ASSERT_TRUE(w.Create(LuaConst::archivePath(), kPassword));
+             ASSERT_TRUE(w.Add("Main.lua", main, 0));
+             ASSERT_TRUE(w.Commit());
+             patchSizes(LuaConst::archivePath(), 0xFFFFFFF0u);
+         },
+         "[error]", nullptr},
+        {"bomb whose size field claims 10 bytes",
+         [&] {
+             Archive({{"Main.lua", main + std::string(2000, ' ')}});
+             patchSizes(LuaConst::archivePath(), 10);
+         },
+         "[error]", "1000"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        if (c.cap) Settings::Set(LuaConst::maxEntrySetting, c.cap);
+        LogCapture log;
+        auto& m = Start();
+        EXPECT_FALSE(m.started());
+        EXPECT_EQ(m.luaState, nullptr);
+        EXPECT_TRUE(log.Contains(c.log));
+        EXPECT_TRUE(log.Contains("[error] script hand-off stopped"));
+        manager_.reset();
+        Settings::Clear(LuaConst::maxEntrySetting);
+    }
+    // Control: the same script, encrypted and within the cap, runs.
+    Archive({{"Main.lua", main}});
+    EXPECT_TRUE(Start().started());
 }
 
 TEST_F(HandOffTest, ErrorsInMainLuaOrMainAreLogged) {
@@ -473,7 +536,7 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "ModuleManager", "EModuleLayerUk", "EModuleType", "EModuleTransitionType", "ResourceManager",
           "ResHandle", "EResType", "EFileType", "EResHandleState", "AudioManager", "JQZimbrelBLE",
           "JQZimbrelRecord", "JQZimbrelAudio", "ResultInfo", "PluginManager", "JQZimbrelServer",
-          "JQZimbrelShareSDK", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
+          "JQZimbrelShareSDK", "HttpUtils", "HttpStream", "HttpWebResponse", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
           "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialPlatform", "PlayerPrefs", "Time", "Debug", "File",
           "Component", "Transform", "Vector2", "UIWidget", "UIPanel", "UILabel", "UIBasicSprite", "UISprite",
           "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",

@@ -15,7 +15,10 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
       spec_(rate_, frame_),
       pre_(rate_, frame_),
       earlier_(rate_, frame_),
-      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb) {
+      older_(rate_, frame_),
+      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb),
+      refBand_(rate_, cfg.onsetRatio, cfg.minLevelDb),
+      refSpec_(rate_, frame_) {
     const int block = onset_.Block();
     int hop = cfg_.hop > 0 ? cfg_.hop : std::max(32, frame_ / 16);
     hop_ = std::max(block, (hop / block) * block);
@@ -29,7 +32,29 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
     latency_ = std::llround(cfg_.latencyMs * rate_ / 1000.0);
     slack_ = std::llround(cfg_.timerSlackMs * rate_ / 1000.0);
     preGap_ = std::llround(cfg_.preGapMs * rate_ / 1000.0);
+    refDelay_ = std::llround(cfg_.referenceDelayMs * rate_ / 1000.0);
+    refSpread_ = std::llround(cfg_.referenceSpreadMs * rate_ / 1000.0);
+    ref_.assign(hist_.size(), 0.0f);
 }
+
+void Analyser::PushReference(const float* x, size_t n) {
+    if (!x || n == 0) return;
+    int64_t at = std::max(refEnd_, pos_ + refDelay_);
+    // Never further ahead than the ring keeps behind the judged sound.
+    const int64_t room = static_cast<int64_t>(ref_.size()) - frame_ - refSpread_ - rate_ / 4;
+    for (int64_t p = refEnd_; p < at; ++p) ref_[static_cast<size_t>(p) & histMask_] = 0.0f;
+    for (size_t i = 0; i < n && at - pos_ < room; ++i, ++at)
+        ref_[static_cast<size_t>(at) & histMask_] = std::isfinite(x[i]) ? x[i] : 0.0f;
+    if (refSince_ < 0) refSince_ = std::max(refEnd_, pos_ + refDelay_);
+    refEnd_ = at;
+}
+
+float Analyser::RefAt(int64_t p) const {
+    if (p < 0 || p >= refEnd_ || refEnd_ - p >= static_cast<int64_t>(ref_.size())) return 0.0f;
+    return ref_[static_cast<size_t>(p) & histMask_];
+}
+
+bool Analyser::ReferenceActive() const { return refSince_ >= 0 && refSince_ <= pos_ && refEnd_ + rate_ > pos_; }
 
 void Analyser::OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out) {
     if (win_.live) Finish(out);
@@ -63,6 +88,7 @@ void Analyser::SetTargets(Targets t) {
 
 void Analyser::SetTuning(float freq) { tuning_ = std::isfinite(freq) && freq > 0 ? freq : 0; }
 void Analyser::SetPaused(bool paused) { paused_ = paused; }
+void Analyser::SetModePaused(bool paused) { modePaused_ = paused; }
 void Analyser::SetMusicStart(double offsetMs) {
     musicStart_ = pos_ - std::llround((std::isfinite(offsetMs) ? offsetMs : 0) * rate_ / 1000.0);
 }
@@ -103,6 +129,7 @@ void Analyser::Process(const float* x, size_t n, std::vector<Verdict>& out) {
         float s = std::isfinite(x[i]) ? x[i] : 0.0f;
         hist_[static_cast<size_t>(pos_) & histMask_] = s;
         onset_.Push(s, pos_);
+        if (refSince_ >= 0) refBand_.Push(RefAt(pos_), pos_);
         float a = std::fabs(s);
         hopPeak_ = std::max(hopPeak_, a);
         if (a >= cfg_.clipLevel) {
@@ -121,7 +148,19 @@ void Analyser::Process(const float* x, size_t n, std::vector<Verdict>& out) {
 }
 
 void Analyser::Hop(std::vector<Verdict>& out) {
-    if (paused_) {
+    if (ReferenceActive() && pos_ - refSince_ > rate_ / 2) {
+        // Speaker to microphone: the lowest ratio of band energies over
+        // 400 ms spans (the player adds to it, never takes away), allowed to
+        // creep up by 0.2 dB a second when the room or the volume changes.
+        const int64_t span = rate_ * 2 / 5, lag = refSpread_ / 3;
+        double ref = refBand_.BandEnergy(pos_ - span - lag, pos_ - lag), mic = onset_.BandEnergy(pos_ - span, pos_);
+        if (ref > std::pow(10.0, (cfg_.minLevelDb - 10) / 10.0)) {
+            double r = mic / ref;
+            const double creep = std::pow(10.0, 0.02 * hop_ / static_cast<double>(rate_));
+            coupling_ = coupling_ < 0 ? r : std::min(coupling_ * creep, r);
+        }
+    }
+    if (paused_ || modePaused_) {
         // Held: the window's timers move with the stream.
         if (win_.live) {
             if (win_.end != kNever) win_.end += hop_;
@@ -166,7 +205,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
         // before the onset (an onset under a ringing chord may be found only
         // at a later string of the strum).
         const int64_t preEnd = std::max<int64_t>(0, win_.onset - preGap_);
-        const bool preKnown = pos_ - preEnd + frame_ / 4 + rate_ / 25 < static_cast<int64_t>(hist_.size());
+        const bool preKnown = pos_ - preEnd + frame_ / 4 + rate_ / 5 < static_cast<int64_t>(hist_.size());
         if (preKnown && preOnset_ != win_.onset) {
             const int64_t len = std::min<int64_t>(frame_ / 4, preEnd);
             for (int64_t i = 0; i < len; ++i)
@@ -182,18 +221,47 @@ void Analyser::Hop(std::vector<Verdict>& out) {
                     scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(end2 - len + i) & histMask_];
                 earlier_.Analyse(scratch_.data(), static_cast<int>(len));
             }
+            // And 200 ms earlier: what decayed since was a string ringing.
+            const int64_t end3 = preEnd - rate_ / 5;
+            olderKnown_ = end3 >= len;
+            if (olderKnown_) {
+                for (int64_t i = 0; i < len; ++i)
+                    scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(end3 - len + i) & histMask_];
+                older_.Analyse(scratch_.data(), static_cast<int>(len));
+            }
             preOnset_ = win_.onset;
         }
         Segment(win_.onset, pos_);
         judged = true;
+        // How far the middle of the judged segment lies past the "before"
+        // quarter frame, in steps of the 40 ms between the two before it.
+        const int64_t quarter = std::min<int64_t>(frame_ / 4, preEnd);
+        const double ahead = static_cast<double>((win_.onset + pos_) / 2 - (preEnd - quarter / 2)) / (rate_ / 25.0);
+        // The app's own sound over the same time, and the spread before it.
+        const bool own = ReferenceActive() && coupling_ > 0;
+        if (own) {
+            const int64_t to = pos_, from = std::max<int64_t>(0, std::max(win_.onset - refSpread_, to - frame_));
+            std::vector<float>& buf = refScratch_;
+            buf.resize(static_cast<size_t>(to - from));
+            for (int64_t i = from; i < to; ++i) buf[static_cast<size_t>(i - from)] = RefAt(i);
+            refSpec_.Analyse(buf.data(), static_cast<int>(buf.size()));
+        }
+        const float ownGain = own ? static_cast<float>(std::sqrt(coupling_) * std::pow(10.0, cfg_.ownDb / 20.0)) : 0.0f;
         Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr,
-                            preKnown && earlierKnown_ ? &earlier_ : nullptr);
-        // The sound must stand out of what came before its onset.
+                            preKnown && earlierKnown_ ? &earlier_ : nullptr, ahead, own ? &refSpec_ : nullptr, ownGain,
+                            preKnown && olderKnown_ ? &older_ : nullptr);
+        // The sound must stand out of what came before its onset, as that
+        // sound would have gone on decaying (a chord still ringing).
         const int64_t pre = std::llround(0.06 * rate_);
-        double before = onset_.BandEnergy(win_.onset - pre, win_.onset);
+        double before = DecayedLevel(onset_.BandEnergy(win_.onset - 2 * pre, win_.onset - pre),
+                                     onset_.BandEnergy(win_.onset - pre, win_.onset),
+                                     static_cast<double>(pos_ - win_.onset + pre) / (2.0 * static_cast<double>(pre)));
         double after = onset_.BandEnergy(win_.onset, pos_);
         bool rises = after > before * std::pow(10.0, cfg_.riseDb / 10.0) &&
                      after > std::pow(10.0, (cfg_.minLevelDb - 6) / 10.0);
+        // ... and, with the app's sound in the room, stand out of it.
+        if (own && after < coupling_ * refBand_.BandEnergy(win_.onset - refSpread_, pos_) * std::pow(10.0, cfg_.ownDb / 20.0))
+            rises = false;
         if (!rises) j.pass = false;
         win_.agree = j.pass ? win_.agree + 1 : 0;
         win_.last = std::move(j);

@@ -50,8 +50,18 @@ public:
     void CloseWindow(std::vector<Verdict>& out);
     void SetTargets(Targets t);
     void SetTuning(float freq);
+    // Two holds, each released only by its own resume: the app's pause and
+    // the play mode's pause.
     void SetPaused(bool paused);
+    void SetModePaused(bool paused);
     void SetMusicStart(double offsetMs);
+
+    // The app's own output as it is played (the mixer's output tap), mono
+    // at this analyser's rate: placed from the current stream position on
+    // (plus reference_delay_ms), after what was handed over before. While a
+    // reference is known, what it explains at the measured coupling counts
+    // neither as the player's sound nor as a wrong tone.
+    void PushReference(const float* x, size_t n);
 
     // Feeds samples; verdicts are appended to out in stream order.
     void Process(const float* x, size_t n, std::vector<Verdict>& out);
@@ -90,6 +100,8 @@ private:
     Spectrum pre_;
     Spectrum earlier_;
     bool earlierKnown_ = false;
+    Spectrum older_;
+    bool olderKnown_ = false;
     int64_t preOnset_ = -1;
     OnsetDetector onset_;
     Window win_;
@@ -97,10 +109,21 @@ private:
     std::optional<int32_t> lastIndex_;
     float tuning_ = 0;
     bool paused_ = false;
+    bool modePaused_ = false;
     int64_t musicStart_ = 0;
     int clipRun_ = 0;
     bool clipSeen_ = false;
     float hopPeak_ = 0;
+    float RefAt(int64_t p) const;
+    bool ReferenceActive() const;
+    std::vector<float> ref_;      // ring like hist_, by stream position
+    int64_t refEnd_ = 0;          // positions below hold the reference
+    int64_t refSince_ = -1;       // first position with a reference
+    OnsetDetector refBand_;       // the reference's band energy, by stream position
+    Spectrum refSpec_;
+    std::vector<float> refScratch_;
+    double coupling_ = -1;        // microphone / reference band energy (-1 unknown)
+    int64_t refDelay_, refSpread_;
     int64_t minLen_;
     int64_t early_;
     int64_t latency_;

@@ -41,6 +41,7 @@ const Key kKeys[] = {
     {"cover_db", -60, 0, &Config::coverDb, nullptr},
     {"new_db", 0, 40, &Config::newDb, nullptr},
     {"cover_new_db", 0, 40, &Config::coverNewDb, nullptr},
+    {"ringing_new_db", 0, 40, &Config::ringingNewDb, nullptr},
     {"pre_gap_ms", 0, 200, &Config::preGapMs, nullptr},
     {"peak_floor_db", -90, 0, &Config::peakFloorDb, nullptr},
     {"onset_ratio", 1.1, 100, &Config::onsetRatio, nullptr},
@@ -53,6 +54,9 @@ const Key kKeys[] = {
     {"clip_run", 1, 1000, nullptr, &Config::clipRun},
     {"tuner_cents", 0.1, 200, &Config::tunerCents, nullptr},
     {"judge_min_freq", 20, 2000, &Config::judgeMinFreq, nullptr},
+    {"own_db", 0, 40, &Config::ownDb, nullptr},
+    {"reference_delay_ms", 0, 1000, &Config::referenceDelayMs, nullptr},
+    {"reference_spread_ms", 0, 250, &Config::referenceSpreadMs, nullptr},
     {"min_freq", 20, 2000, &Config::minFreq, nullptr},
     {"max_freq", 100, 4000, &Config::maxFreq, nullptr},
 };

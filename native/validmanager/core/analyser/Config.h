@@ -33,8 +33,11 @@ struct Config {
     // than in the sound just before the onset (dB): what a backing track or
     // a chord still ringing already held is neither heard nor wrong.
     double newDb = 6.0;
-    // ... and a heard note at least this much (dB).
+    // ... and a heard note at least this much (dB),
     double coverNewDb = 6.0;
+    // ... or this much over the level a partial that was decaying would
+    // have had by now (a string still ringing, struck again).
+    double ringingNewDb = 1.0;
     // The sound "before" is taken this long before the onset (ms).
     double preGapMs = 0.0;
     // Partials quieter than this relative to the strongest are ignored (dB).
@@ -45,7 +48,7 @@ struct Config {
     double minLevelDb = -50.0;
     // A judged sound must be this much louder in the strings' band than the
     // 60 ms before its onset (dB), so that a backing track alone never passes.
-    double riseDb = 4.0;
+    double riseDb = 2.0;
     // Shortest sound, after its onset, judged for a pass (ms).
     double firstVerdictMs = 72.0;
     // Hops in a row that must agree before a pass is sent.
@@ -59,6 +62,15 @@ struct Config {
     double tunerCents = 10.0;
     // Partials below this are not the instrument's (bass of a backing track).
     double judgeMinFreq = 180.0;
+    // The app's own output as a reference (PushReference): a heard partial
+    // is the app's when it is not ownDb louder than the reference explains,
+    // at the coupling the analyser measures from speaker to microphone. The
+    // reference is placed referenceDelayMs after the position it is handed
+    // over at, and compared over referenceSpreadMs before the judged sound
+    // (the unknown rest of the delay).
+    double ownDb = 7.5;
+    double referenceDelayMs = 0.0;
+    double referenceSpreadMs = 60.0;
     // Lowest and highest fundamental looked for by the tuner (Hz).
     double minFreq = 70.0;
     double maxFreq = 1400.0;

@@ -8,6 +8,10 @@ namespace {
 
 constexpr float kPeakTop = 2400.0f;   // partials looked at (Hz)
 constexpr float kFundTop = 1250.0f;   // wrong tones reported up to here
+constexpr double kSteady = 1.122;     // 1 dB
+constexpr double kMaxAhead = 3.0;     // decay extrapolated at most three steps
+constexpr float kRinging = 1.122f;    // 1 dB of decay over the 200 ms before: a ringing string
+constexpr double kOlderSteps = 5.0;   // `older` lies five 40 ms steps before `before`
 
 float DbToLin(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
@@ -40,8 +44,16 @@ bool Near(float a, float b, double cents) {
     return a <= b * ratio && b <= a * ratio;
 }
 
+double DecayedLevel(double earlier, double before, double ahead) {
+    if (!(before > 0)) return 0;
+    // A level that held within 1 dB is steady (a pad, a drone): it is not
+    // extrapolated, or every small wobble would read as a rise.
+    if (!(earlier > before * kSteady) || !(ahead > 0)) return std::min(earlier >= 0 ? earlier : before, before);
+    return before * std::max(std::pow(before / earlier, std::min(ahead, kMaxAhead)), 0.25);
+}
+
 Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, const Spectrum* before,
-                const Spectrum* earlier) {
+                const Spectrum* earlier, double ahead, const Spectrum* own, float ownGain, const Spectrum* older) {
     Judgement j;
     const double tol = cfg.Tolerance();
     auto peaks = spectrum.Peaks(static_cast<float>(cfg.judgeMinFreq), kPeakTop, static_cast<float>(cfg.peakFloorDb), 40);
@@ -51,13 +63,38 @@ Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, c
     // risen a little (a string struck again rises less than a new one).
     std::vector<Peak> all = peaks;
     if (before) {
-        const float rise = DbToLin(cfg.newDb), coverRise = DbToLin(cfg.coverNewDb);
-        auto was = [&](float f) {
-            float m = before->MagAt(f, tol);
-            return earlier ? std::min(m, earlier->MagAt(f, tol)) : m;
+        const float rise = DbToLin(cfg.newDb), coverRise = DbToLin(cfg.coverNewDb),
+                    ringRise = DbToLin(cfg.ringingNewDb);
+        // A partial's level had the strum not been, and whether it was a
+        // string still ringing: one that decayed over the 200 ms before
+        // (`older`) goes on decaying at that rate; one that held steady (a
+        // backing's pad or drone) or rose keeps the lower of its levels.
+        auto level = [&](float f, bool* ringing) -> float {
+            float b = before->MagAt(f, tol);
+            float e = earlier ? earlier->MagAt(f, tol) : b;
+            float o = older ? older->MagAt(f, tol) : 0.0f;
+            const bool decaying = o > b * kRinging && e >= b && b > 0;
+            if (ringing) *ringing = decaying;
+            if (!decaying) return std::min(e, b);
+            const double step = std::pow(static_cast<double>(b) / o, 1.0 / kOlderSteps);
+            const double predicted = b * std::max(std::pow(step, std::clamp(ahead, 0.0, kMaxAhead)), 0.25);
+            return static_cast<float>(std::min<double>(predicted, std::min(e, b)));
+        };
+        auto was = [&](float f) { return level(f, nullptr); };
+        // A heard note's rise: over a string still ringing, struck again, a
+        // little is enough; over a steady partial it must be clearly new.
+        auto heard = [&](const Peak& p) {
+            bool ringing = false;
+            float l = level(p.freq, &ringing);
+            return p.mag >= (ringing ? std::min(ringRise, coverRise) : coverRise) * l;
         };
         std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * was(p.freq); });
-        std::erase_if(all, [&](const Peak& p) { return p.mag < coverRise * was(p.freq); });
+        std::erase_if(all, [&](const Peak& p) { return !heard(p); });
+    }
+    if (own && ownGain > 0) {
+        auto app = [&](const Peak& p) { return p.mag < ownGain * own->MagAt(p.freq, tol); };
+        std::erase_if(peaks, app);
+        std::erase_if(all, app);
     }
     if (all.empty()) return j;
     if (peaks.empty()) peaks.push_back(all.front());

@@ -37,6 +37,11 @@ OnsetDetector::OnsetDetector(int sampleRate, double ratio, double minLevelDb)
     mask_ = n - 1;
 }
 
+namespace {
+constexpr int kFarFrom = 20, kFarTo = 35;  // blocks back: 40..70 ms
+constexpr double kSpreadNear = 1.5;
+}  // namespace
+
 bool OnsetDetector::Push(float x, int64_t position) {
     hpY_ = hpA_ * (hpY_ + x - hpPrevX_);
     hpPrevX_ = x;
@@ -63,7 +68,18 @@ bool OnsetDetector::Push(float x, int64_t position) {
     ref /= (refTo - refFrom + 1);
     double now = 0.5 * (e_[b & mask_] + e_[(b - 1) & mask_]);
     const int refractory = 35;  // blocks (70 ms)
-    if (now > minEnergy_ && now > ratio_ * std::max(ref, minEnergy_ * 0.25) && b - lastOnsetBlock_ > refractory) {
+    // A strum spread over its strings under a chord still ringing rises
+    // string by string: against the blocks 40 to 70 ms before, it has risen
+    // by the whole ratio while it still rises against the near ones.
+    double far = 0;
+    if (b >= kFarTo) {
+        for (int k = kFarFrom; k <= kFarTo; ++k) far += e_[(b - k) & mask_];
+        far /= (kFarTo - kFarFrom + 1);
+    }
+    const double floorE = minEnergy_ * 0.25;
+    const bool sharp = now > ratio_ * std::max(ref, floorE);
+    const bool spread = b >= kFarTo && now > ratio_ * std::max(far, floorE) && now > kSpreadNear * std::max(ref, floorE);
+    if (now > minEnergy_ && (sharp || spread) && b - lastOnsetBlock_ > refractory) {
         // The onset block: the earlier of the two when it already rose.
         int64_t ob = e_[(b - 1) & mask_] > ratio_ * std::max(ref, minEnergy_ * 0.25) ? b - 1 : b;
         lastOnsetBlock_ = b;

@@ -1,6 +1,9 @@
 #include "engine/analyser/AnalyserService.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/media/VmLog.h"
 
 namespace vm::analyser {
 
@@ -19,6 +22,8 @@ bool AnalyserService::Start(int rate, int frame, int type, const std::string& co
     StopLocked(l);
     std::vector<std::string> errors;
     Config cfg = Config::Parse(config, type, &errors);
+    // Skipped items keep their defaults; say which, so a typo is found.
+    for (const auto& e : errors) LogError("[error] analyser: configuration: " + e);
     std::shared_ptr<SampleSource> src = factory_ ? factory_(rate) : OpenSampleSource(rate);
     if (!src) src = std::make_shared<BufferSource>(std::vector<float>{}, rate, true, false);
     source_ = src;
@@ -26,7 +31,8 @@ bool AnalyserService::Start(int rate, int frame, int type, const std::string& co
     events_.clear();
     stop_ = false;
     running_ = true;
-    userPaused_ = false;
+    rate_ = rate;
+    refRate_ = 0;
     thread_ = std::thread(&AnalyserService::Run, this, ++generation_, std::move(src), std::move(a));
     return true;
 }
@@ -78,8 +84,38 @@ void AnalyserService::Open(float offset, float length) { Post(OpenEv{offset, len
 void AnalyserService::Close() { Post(CloseEv{}); }
 void AnalyserService::SetTargets(Targets t) { Post(std::move(t)); }
 void AnalyserService::SetTuning(float freq) { Post(TuneEv{freq}); }
-void AnalyserService::SetPaused(bool paused) { Post(PauseEv{paused}); }
+void AnalyserService::SetPaused(bool paused) { Post(PauseEv{false, paused}); }
+void AnalyserService::SetModePaused(bool paused) { Post(PauseEv{true, paused}); }
 void AnalyserService::SetMusicStart(double offsetMs) { Post(MusicEv{offsetMs}); }
+
+void AnalyserService::PushReference(const float* pcm, int frames, int channels, int rate) {
+    RefEv e;
+    {
+        std::lock_guard l(mutex_);
+        if (!running_ || events_.size() > 4096) return;  // a stalled analyser drops it
+        if (rate != refRate_) refRate_ = rate, refPhase_ = 0, refAcc_ = 0, refAccN_ = 0;
+        // Each output sample is the mean of the source samples since the
+        // one before (a box filter against aliasing when going down).
+        const double step = static_cast<double>(rate) / rate_;
+        e.mono.reserve(static_cast<size_t>(frames / step) + 2);
+        for (int i = 0; i < frames; ++i) {
+            double m = 0;
+            for (int c = 0; c < channels; ++c) {
+                float v = pcm[static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+                m += std::isfinite(v) ? v : 0.0f;
+            }
+            refAcc_ += m / channels;
+            ++refAccN_;
+            refPhase_ += 1.0;
+            while (refPhase_ >= step) {
+                e.mono.push_back(static_cast<float>(refAcc_ / std::max(1, refAccN_)));
+                if (step >= 1.0) refAcc_ = 0, refAccN_ = 0;
+                refPhase_ -= step;
+            }
+        }
+    }
+    if (!e.mono.empty()) Post(std::move(e));
+}
 
 bool AnalyserService::SourceReady() {
     std::lock_guard l(mutex_);
@@ -94,21 +130,24 @@ void AnalyserService::Apply(Analyser& a, Payload& p, std::vector<Verdict>& out) 
             else if constexpr (std::is_same_v<T, CloseEv>) a.CloseWindow(out);
             else if constexpr (std::is_same_v<T, Targets>) a.SetTargets(std::move(e));
             else if constexpr (std::is_same_v<T, TuneEv>) a.SetTuning(e.freq);
-            else if constexpr (std::is_same_v<T, PauseEv>) a.SetPaused(e.paused);
+            else if constexpr (std::is_same_v<T, PauseEv>) e.mode ? a.SetModePaused(e.paused) : a.SetPaused(e.paused);
             else if constexpr (std::is_same_v<T, MusicEv>) a.SetMusicStart(e.offsetMs);
+            else if constexpr (std::is_same_v<T, RefEv>) a.PushReference(e.mono.data(), e.mono.size());
         },
         p);
 }
 
-void AnalyserService::Deliver(std::vector<Verdict>& out) {
+void AnalyserService::Deliver(uint64_t generation, std::vector<Verdict>& out) {
     if (out.empty()) return;
-    ValidateHandler h;
-    {
-        std::lock_guard l(mutex_);
-        h = stop_ ? nullptr : handler_;
-    }
     thread_local std::vector<float> errBuf_;
     for (auto& v : out) {
+        // Read before every verdict: a handler may stop (or restart) the
+        // analyser, and then the rest of this batch is dropped.
+        ValidateHandler h;
+        {
+            std::lock_guard l(mutex_);
+            h = stop_ || generation != generation_ ? nullptr : handler_;
+        }
         if (!h) break;
         ResultInfo r{};
         r.freqInfo = v.freq;
@@ -146,7 +185,7 @@ void AnalyserService::Run(uint64_t generation, std::shared_ptr<SampleSource> src
             Apply(*a, mine.front().what, out);
             mine.pop_front();
         }
-        Deliver(out);
+        Deliver(generation, out);
         size_t n = src->WaitRead(buf.data(), buf.size(), std::chrono::milliseconds(10));
         size_t done = 0;
         while (done < n) {
@@ -163,7 +202,7 @@ void AnalyserService::Run(uint64_t generation, std::shared_ptr<SampleSource> src
             if (upto == n) break;
         }
         consumed += n;
-        Deliver(out);
+        Deliver(generation, out);
     }
 }
 

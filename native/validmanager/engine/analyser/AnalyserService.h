@@ -37,17 +37,24 @@ public:
     void Close();
     void SetTargets(Targets t);
     void SetTuning(float freq);
+    // The app's pause (pauseValidateManager) and the play mode's
+    // (setModePaused) are held apart: judging resumes when neither holds.
     void SetPaused(bool paused);
+    void SetModePaused(bool paused);
     void SetMusicStart(double offsetMs);
+    // The app's own output: mixed to mono, brought to the analyser's rate
+    // and applied at the stream position it is handed over at.
+    void PushReference(const float* pcm, int frames, int channels, int rate);
     bool SourceReady();
 
 private:
     struct OpenEv { double offset, length; };
     struct CloseEv {};
     struct TuneEv { float freq; };
-    struct PauseEv { bool paused; };
+    struct PauseEv { bool mode; bool paused; };
     struct MusicEv { double offsetMs; };
-    using Payload = std::variant<OpenEv, CloseEv, Targets, TuneEv, PauseEv, MusicEv>;
+    struct RefEv { std::vector<float> mono; };
+    using Payload = std::variant<OpenEv, CloseEv, Targets, TuneEv, PauseEv, MusicEv, RefEv>;
     struct Event {
         uint64_t at;
         Payload what;
@@ -56,7 +63,7 @@ private:
     void Post(Payload p);
     void Run(uint64_t generation, std::shared_ptr<SampleSource> src, std::unique_ptr<Analyser> a);
     void Apply(Analyser& a, Payload& p, std::vector<Verdict>& out);
-    void Deliver(std::vector<Verdict>& out);
+    void Deliver(uint64_t generation, std::vector<Verdict>& out);
     void StopLocked(std::unique_lock<std::mutex>& l);
 
     std::mutex mutex_;
@@ -69,7 +76,13 @@ private:
     uint64_t generation_ = 0;
     ValidateHandler handler_ = nullptr;
     int32_t tag_ = 0;
-    bool userPaused_ = false;
+    int rate_ = 8000;
+    // Resampling of the reference: the source rate and the position of the
+    // next output sample in source samples, carried from block to block.
+    int refRate_ = 0;
+    double refPhase_ = 0;
+    double refAcc_ = 0;
+    int refAccN_ = 0;
 };
 
 }  // namespace vm::analyser

@@ -266,6 +266,8 @@ private:
 
     bool StartDevice(const CaptureConfig& cfg) {
         snd_lib_error_set_handler(&CaptureHubImpl::QuietAlsa);
+        // The host program handles SIGINT and SIGTERM itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             LogError(std::string("[error] capture: no audio subsystem: ") + SDL_GetError());
             return false;

@@ -61,6 +61,8 @@ void Output::EnsureRunning() {
     stop_.store(false);
     const char* mode = std::getenv("VALIDMANAGER_OUTPUT");
     bool wantNull = mode && std::string(mode) == "null";
+    // The host program handles SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!wantNull && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = kOutputRate;

@@ -78,6 +78,13 @@ VM_API void setModePaused(int32_t paused, double* mtime);
 VM_API void SetMusicStartTime(int32_t* offset, int64_t* startTime);
 /* 1 when the microphone (or file) capture is ready. */
 VM_API int32_t isValiateRecorderInited(void);
+/* The sound the app itself plays (the mixer's output), handed over block by
+ * block as it is played: frames of interleaved float samples with channels
+ * channels (1..8) at sampleRate (4000..192000). While it is handed over, what
+ * it explains in the microphone counts neither as the player's sound nor as
+ * a wrong tone (see ANALYSER.md). Optional: without it, and with a headset,
+ * the analyser judges the microphone alone. Bad blocks are ignored. */
+VM_API void pushValidateReference(const float* pcm, int32_t frames, int32_t channels, int32_t sampleRate);
 
 /* Strum detector: sample rate, frame length and mode (0: strums with direction). */
 VM_API void startStriking(int32_t* sampleRate, int32_t* frameLength, int32_t* mode);

@@ -15,4 +15,5 @@ struct FakeAnalyserState {
     int32_t samplePosition;
     int32_t setInValidatingCalls, lastFlag;
     float lastOffset, lastLength;
+    int32_t referenceCalls, referenceFrames, referenceChannels, referenceRate;
 };

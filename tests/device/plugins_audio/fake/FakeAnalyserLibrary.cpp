@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -6,11 +7,35 @@
 
 namespace {
 FakeAnalyserState g_state;
-ValidateHandler g_handler = nullptr;
+std::atomic<ValidateHandler> g_handler{nullptr};
+std::atomic<bool> g_streaming{false};
+std::thread g_stream;
+
+void EndStream() {
+    g_streaming = false;
+    if (g_stream.joinable()) g_stream.join();
+}
 }  // namespace
+
+// Raises verdicts from a library thread, one every millisecond, until
+// stopValidateManager (which joins it, as the real library does).
+VM_API void fakeAnalyserStream(void) {
+    EndStream();
+    g_streaming = true;
+    g_stream = std::thread([] {
+        for (int32_t i = 0; g_streaming; ++i) {
+            ResultInfo r{};
+            r.index = i;
+            r.validFlag = 1;
+            if (ValidateHandler h = g_handler) h(r);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
 
 VM_API FakeAnalyserState* fakeAnalyserState(void) { return &g_state; }
 VM_API void fakeAnalyserReset(void) {
+    EndStream();
     std::memset(&g_state, 0, sizeof g_state);
     g_handler = nullptr;
 }
@@ -28,7 +53,7 @@ VM_API void fakeAnalyserRaise(int32_t index, int32_t valid, int32_t error, int32
         r.score = 90;
         r.errFreqSize = nerr;
         r.errFreq = nerr > 0 ? buf : nullptr;
-        if (g_handler) g_handler(r);
+        if (ValidateHandler h = g_handler) h(r);
         for (float& f : buf) f = -1.0f;  // the library reuses its buffer at once
     });
     t.join();
@@ -47,6 +72,7 @@ VM_API void addValidateHandler(ValidateHandler handler, int32_t*) {
 }
 VM_API void stopValidateManager(void) {
     ++g_state.stops;
+    EndStream();
     g_handler = nullptr;
 }
 VM_API void setInValidating(int32_t flag, float* offset, float* length, int32_t*) {
@@ -66,6 +92,12 @@ VM_API void SetFreqValidInfo(int32_t index, float* freqs, int32_t size, float* c
     g_state.chordNull = cfreqs == nullptr;
     g_state.firstNote = freqs && size > 0 ? freqs[0] : 0.0f;
     g_state.firstChord = cfreqs && csize > 0 ? cfreqs[0] : 0.0f;
+}
+VM_API void pushValidateReference(const float*, int32_t frames, int32_t channels, int32_t rate) {
+    ++g_state.referenceCalls;
+    g_state.referenceFrames += frames;
+    g_state.referenceChannels = channels;
+    g_state.referenceRate = rate;
 }
 VM_API void setPlaySamplePosition(int32_t* sample) { g_state.samplePosition = *sample; }
 VM_API int32_t isValiateRecorderInited(void) { return 1; }

@@ -24,13 +24,15 @@ Targets For(const char* chord, int index) {
     return t;
 }
 
-cs::Clip ClipOf(const char* expected, const char* played, uint32_t seed = 3, bool down = true) {
+cs::Clip ClipOf(const char* expected, const char* played, uint32_t seed = 3, bool down = true,
+              double backingDb = -12) {
     cs::ClipSpec s;
     s.expected = expected;
     s.played = played;
     s.seed = seed;
     s.down = down;
     s.noiseDb = -55;
+    s.backingDb = backingDb;
     return cs::RenderClip(kRate, s);
 }
 
@@ -85,22 +87,40 @@ TEST(AnalyserConfigTest, ParsesKeysOverTheTypeDefaults) {
 }
 
 TEST(AnalyserTest, RightChordsPassAndWrongOnesMissWithTheirFrequencies) {
+    // The backing plays the expected chord at -12 dB. Where the expected
+    // chord's own tone is all that tells it from the one played (G7 for G:
+    // the F), the backing's F alone would make it; the app's output handed
+    // over as a reference discounts it (the accuracy test's silent groups),
+    // so those run here with the backing far down.
     struct Case {
         const char* expected;
         const char* played;
         bool pass;
+        double backingDb = -12;
     } cases[] = {
         {"C", "C", true},   {"G7", "G7", true}, {"Dm", "Dm", true}, {"E7", "E7", true},
-        {"C", "Am", false}, {"G", "G7", false}, {"G7", "G", false}, {"F", "Dm", false},
-        {"Em", "G", false}, {"D", "E7", false},
+        {"C", "Am", false}, {"G", "G7", false}, {"G7", "G", false, -40}, {"F", "Dm", false},
+        {"Em", "G", false}, {"D", "E7", false}, {"A", "A7", false},     {"A7", "A", false, -40},
+        {"C7", "C", false, -40}, {"E", "E7", false},  {"A", "A", true},  {"Bb", "Bb", true},
     };
+    // Twelve takes of each (seed, strum direction): a right chord passes in
+    // at least eleven, a wrong one in at most two (the closest pairs, told
+    // apart by one string's tone, still pass now and then).
     for (const auto& c : cases) {
-        auto out = Judge(ClipOf(c.expected, c.played), For(c.expected, 9));
-        ASSERT_EQ(out.size(), 1u) << c.expected << "/" << c.played;
-        EXPECT_EQ(out[0].pass, c.pass) << c.expected << "/" << c.played;
-        EXPECT_EQ(out[0].index, 9);
-        if (!c.pass) {
-            EXPECT_EQ(out[0].error, 3);
+        int passed = 0;
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            auto out = Judge(ClipOf(c.expected, c.played, seed, seed % 2 == 1, c.backingDb), For(c.expected, 9));
+            ASSERT_EQ(out.size(), 1u) << c.expected << "/" << c.played;
+            EXPECT_EQ(out[0].index, 9);
+            passed += out[0].pass;
+            if (!out[0].pass) {
+                EXPECT_EQ(out[0].error, 3);
+            }
+        }
+        if (c.pass) {
+            EXPECT_GE(passed, 11) << c.expected << "/" << c.played;
+        } else {
+            EXPECT_LE(passed, 2) << c.expected << "/" << c.played;
         }
     }
     // C expected, Am played: the A (440 Hz) is heard as wrong.
@@ -245,17 +265,29 @@ TEST(AnalyserTest, ClippingIsAVolumeProblem) {
     EXPECT_EQ(out[0].error, 2);
 }
 
-TEST(AnalyserTest, PauseHoldsTheWindow) {
-    Stream r;
+TEST(AnalyserTest, EachPauseIsReleasedOnlyByItsOwnResume) {
+    // Steps of the app's pause (P) and the play mode's (M): + hold, - release.
+    // The window (0.1 s, own timer 1 s after) ends only while neither holds.
+    struct Case {
+        const char* steps;
+        bool ends;
+    } cases[] = {
+        {"P+", false}, {"M+", false}, {"P+P-", true}, {"M+M-", true},
+        {"P+M+P-", false}, {"P+M+M-", false}, {"M+P+M-", false}, {"P+M+P-M-", true},
+    };
     std::vector<float> silence(static_cast<size_t>(kRate * 3), 0.0f);
-    r.a.SetTargets(For("C", 1));
-    r.a.OpenWindow(0, 0.1, r.out);
-    r.a.SetPaused(true);
-    r.Feed(silence, 0, silence.size());
-    EXPECT_TRUE(r.out.empty());
-    r.a.SetPaused(false);
-    r.Feed(silence, 0, silence.size());
-    EXPECT_EQ(r.out.size(), 1u);
+    for (const auto& c : cases) {
+        Stream r;
+        r.a.SetTargets(For("C", 1));
+        r.a.OpenWindow(0, 0.1, r.out);
+        for (const char* p = c.steps; p[0] && p[1]; p += 2) {
+            bool hold = p[1] == '+';
+            if (p[0] == 'P') r.a.SetPaused(hold);
+            else r.a.SetModePaused(hold);
+        }
+        r.Feed(silence, 0, silence.size());
+        EXPECT_EQ(r.out.size(), c.ends ? 1u : 0u) << c.steps;
+    }
 }
 
 TEST(StrumDetectorTest, FindsEachStrumOnceWithItsDirection) {

@@ -2,6 +2,7 @@
 // through the capture hub (VALIDMANAGER_CAPTURE=file:PATH, real-time pace).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -26,8 +27,10 @@ struct Got {
 std::mutex g_mutex;
 std::condition_variable g_cv;
 std::vector<Got> g_got;
+std::atomic<bool> g_stopInHandler{false};
 
 void Handler(ResultInfo r) {
+    if (g_stopInHandler) stopValidateManager();
     Got g{r, {}};
     if (r.errFreqSize > 0 && r.errFreq) g.errFreq.assign(r.errFreq, r.errFreq + r.errFreqSize);
     g.info.errFreq = nullptr;
@@ -41,18 +44,19 @@ protected:
     void SetUp() override {
         std::lock_guard l(g_mutex);
         g_got.clear();
+        g_stopInHandler = false;
     }
     void TearDown() override {
         stopValidateManager();
         unsetenv("VALIDMANAGER_CAPTURE");
     }
     // Writes pcm as a WAV and starts the analyser listening to it.
-    void Listen(const std::vector<float>& pcm) {
+    void Listen(const std::vector<float>& pcm, const char* config = "") {
         auto path = (dir_ / "take.wav").string();
         ASSERT_TRUE(cs::WriteWav(path, pcm, kRate));
         setenv("VALIDMANAGER_CAPTURE", ("file:" + path).c_str(), 1);
         int32_t rate = kRate, frame = 2048, type = 1, tag = 0;
-        ASSERT_EQ(startValidateManager(&rate, &frame, &type, ""), 1);
+        ASSERT_EQ(startValidateManager(&rate, &frame, &type, config), 1);
         addValidateHandler(&Handler, &tag);
     }
     static void Targets(const char* chord, int32_t index) {
@@ -161,6 +165,62 @@ TEST_F(AnalyserAbiTest, StopEndsTheCallbacks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(WaitFor(100000, 0.01).size(), n);
     EXPECT_EQ(isValiateRecorderInited(), 0);
+}
+
+TEST_F(AnalyserAbiTest, StopFromInsideAHandlerDropsTheRestOfItsBatch) {
+    // Tuner and a zero-length window: two verdicts every hop, in one batch.
+    Listen(std::vector<float>(kRate * 2, 0.0f));
+    float tune = 440.0f;
+    int32_t tag = 0;
+    SetTuningValidInfo(&tune, &tag);
+    Window(true, 0.0f);
+    g_stopInHandler = true;
+    WaitFor(1, 2.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(WaitFor(1000, 0.01).size(), 1u);
+    EXPECT_EQ(isValiateRecorderInited(), 0);
+}
+
+TEST_F(AnalyserAbiTest, ThePlayModesPauseOutlastsTheAppsResume) {
+    Listen(std::vector<float>(kRate * 3, 0.0f));
+    Targets("C", 3);
+    Window(true, 0.1f);  // own timer: 1.1 s
+    double mtime = 0;
+    setModePaused(1, &mtime);
+    pauseValidateManager();
+    resumeValidateManager();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(WaitFor(1, 0.01).empty());
+    setModePaused(0, &mtime);
+    auto got = WaitFor(1, 2.0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].info.error, 3);
+}
+
+TEST_F(AnalyserAbiTest, SkippedConfigurationItemsAreLogged) {
+    ::testing::internal::CaptureStderr();
+    Listen(std::vector<float>(kRate, 0.0f), "latency_ms=40; bogus_key=1; hop=99999");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[error] analyser: configuration: unknown key: bogus_key"), std::string::npos) << err;
+    EXPECT_NE(err.find("[error] analyser: configuration: bad value for hop"), std::string::npos) << err;
+    EXPECT_EQ(err.find("latency_ms"), std::string::npos) << err;
+}
+
+TEST_F(AnalyserAbiTest, ABadFrequencyNoLongerCountsTowardTheMatchedCount) {
+    // A's notes and tones with one unusable entry each; the count names all
+    // four tones. The three real ones are what can be heard.
+    Listen(Strum("Am", 0.4));
+    auto t = cs::TargetsFor(*cs::FindChord("Am"));
+    std::vector<float> notes = t.notes, tones = t.tones;
+    notes.push_back(NAN);
+    tones.push_back(-1.0f);
+    int32_t tag = 0;
+    SetFreqValidInfo(5, notes.data(), static_cast<int32_t>(notes.size()), tones.data(),
+                     static_cast<int32_t>(tones.size()), static_cast<int32_t>(tones.size()), &tag);
+    Window(true, 1.0f);
+    auto got = WaitFor(1, 3.0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].info.validFlag, 1);
 }
 
 }  // namespace

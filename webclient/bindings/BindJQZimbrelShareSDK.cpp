@@ -1,5 +1,5 @@
 #include "platform/script/LuaBind.h"
-#include "shell/root/bindings/ScriptBindings.h"
+#include "webclient/bindings/WebClientBindings.h"
 #include "webclient/social/JQZimbrelShareSDK.h"
 
 namespace zimbrel {
@@ -8,10 +8,10 @@ namespace zimbrel {
 // authorisation request. Results come back through the web client's flow.
 void BindJQZimbrelShareSDK(lua_State* L) {
     using S = JQZimbrelShareSDK;
+    using webbind::Fn;
     lua::LuaEnum(L, "SocialPlatform", {{"SINA", 1}, {"WECHAT", 22}, {"FACEBOOK", 10}, {"TWITTER", 11}});
     lua::LuaClass<S>(L, "JQZimbrelShareSDK")
-        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }))
-        .Static("UrlEncode", &S::UrlEncode);
+        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }));
 }
 
 }  // namespace zimbrel

@@ -1,0 +1,58 @@
+// The held-out part of the measured set (tools/playedset; no threshold is
+// tuned on it) through the analyser with its default configuration, as the
+// play modes call it and with the app's output handed over as a reference.
+// Fails on the accuracy goals only; speed and latency are the benchmark's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/analyser/Config.h"
+#include "tools/playedset/PlayedRun.h"
+#include "tools/playedset/PlayedSet.h"
+
+namespace zimbrel::playedset {
+namespace {
+
+constexpr int kRate = 8000, kFrame = 2048;
+
+const std::vector<Group>& HeldOut() {
+    static const std::vector<Group> set = MeasuredSet(kRate, true, 2);
+    return set;
+}
+
+// Goals over the held-out part: wrong chords at most 3 % passed, a silent
+// player with the backing at most 1 %. Each group is printed; with about
+// 30 beats a group, one beat is 3 %, so the goals are checked over the part.
+TEST(AnalyserAccuracyTest, HeldOutPartMeetsTheWrongAndSilentGoals) {
+    if (!SampledTimbresAvailable()) std::printf("no General MIDI soundfont: sampled timbres left out\n");
+    const auto cfg = vm::analyser::Config::Parse("", 1);
+    Tally all;
+    for (const auto& g : HeldOut()) {
+        Tally t;
+        for (const auto& take : g.takes) RunTake(take, kRate, kFrame, cfg, true, t);
+        std::printf("%-44s right %5.1f%%  wrong %5.1f%%  silent %5.1f%%\n", g.name.c_str(), Pct(t.rightPassed, t.right),
+                    Pct(t.wrongPassed, t.wrong), Pct(t.silentPassed, t.silent));
+        all.Add(t);
+    }
+    std::printf("%-44s right %5.1f%%  wrong %5.1f%%  silent %5.1f%%\n", "all", Pct(all.rightPassed, all.right),
+                Pct(all.wrongPassed, all.wrong), Pct(all.silentPassed, all.silent));
+    ASSERT_GT(all.wrong, 0);
+    ASSERT_GT(all.silent, 0);
+    EXPECT_LE(Pct(all.wrongPassed, all.wrong), 3.0);
+    EXPECT_LE(Pct(all.silentPassed, all.silent), 1.0);
+}
+
+// A negative control of the test itself: without the reference, the
+// silent player with the backing in the room does pass beats.
+TEST(AnalyserAccuracyTest, WithoutTheReferenceTheBackingAlonePasses) {
+    const auto cfg = vm::analyser::Config::Parse("", 1);
+    Tally t;
+    for (const auto& g : HeldOut())
+        for (const auto& take : g.takes)
+            if (g.name.rfind("silent", 0) == 0) RunTake(take, kRate, kFrame, cfg, false, t);
+    ASSERT_GT(t.silent, 0);
+    EXPECT_GT(t.silentPassed, 0);
+}
+
+}  // namespace
+}  // namespace zimbrel::playedset

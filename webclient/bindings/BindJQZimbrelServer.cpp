@@ -1,0 +1,40 @@
+#include "platform/script/LuaBind.h"
+#include "webclient/api/JQZimbrelServer.h"
+#include "webclient/bindings/WebClientBindings.h"
+
+namespace zimbrel {
+
+// The web client: its process-wide settings, the instance state and every
+// public operation. The request builder (Send, its Request and Reply) and
+// the private steps stay out of the scripts' reach.
+void BindJQZimbrelServer(lua_State* L) {
+    using W = JQZimbrelServer;
+    using webbind::Fn;
+    lua::LuaClass<W>(L, "JQZimbrelServer")
+        .StaticProperty("serverUrl", &W::serverUrl)
+        .StaticProperty("audioPlayUrl", &W::audioPlayUrl)
+        .StaticProperty("courseUrl", &W::courseUrl)
+        .StaticProperty("coverUrl", &W::coverUrl)
+        .StaticProperty("uploadUrl", &W::uploadUrl)
+        .StaticProperty("header", &W::header)
+        .StaticProperty("islogin", &W::islogin)
+        .StaticProperty("loginCallBack", &W::loginCallBack)
+        .StaticProperty("DownloadVideoList", &W::DownloadVideoList)
+        .Static("LoadSettings", &W::LoadSettings)
+        .Static("NetAvalible", &W::NetAvalible)
+        .Static("PlayedSeconds", Fn([](double startedAt, double now) { return W::PlayedSeconds(startedAt, now); }))
+        .Property("userToken", &W::userToken)
+        .Property("imgCallBack", &W::imgCallBack)
+        .Property("loadingVideos", &W::loadingVideos)
+        .Method("GetUniqueUrl", &W::GetUniqueUrl)
+        .Method("UploadDeviceData", &W::UploadDeviceData)
+        .Method("AnalyzSongInfo", &W::AnalyzSongInfo)
+        .Method("AnalyzShareInfo", &W::AnalyzShareInfo)
+        .Method("AnalyzLevelPass", &W::AnalyzLevelPass)
+        .Method("AnalyzLevelFreqInfo", &W::AnalyzLevelFreqInfo)
+        .Method("ReportSongTime", &W::ReportSongTime)
+        .Method("LoginToken", &W::LoginToken)
+        .Method("UserSysnData", &W::UserSysnData);
+}
+
+}  // namespace zimbrel

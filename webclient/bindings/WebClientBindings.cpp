@@ -1,0 +1,13 @@
+#include "webclient/bindings/WebClientBindings.h"
+
+#include "shell/root/ScriptBinders.h"
+
+namespace zimbrel {
+
+void RegisterWebClientBindings() {
+    ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
+    ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
+    ScriptBinders::Add("HttpUtils", BindHttpUtils);
+}
+
+}  // namespace zimbrel

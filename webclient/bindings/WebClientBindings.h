@@ -1,0 +1,26 @@
+#pragma once
+// Script bindings of the web client's classes: the web service client, the
+// sign-in and share service and the blocking HTTP utility. The composition
+// root calls RegisterWebClientBindings() as part of its class-to-binder
+// registration, before the script hand-off runs.
+#include <lua.hpp>
+
+#include <functional>
+
+namespace zimbrel {
+
+void RegisterWebClientBindings();
+
+void BindJQZimbrelServer(lua_State* L);
+void BindJQZimbrelShareSDK(lua_State* L);
+void BindHttpUtils(lua_State* L);
+
+namespace webbind {
+// std::function from a lambda, for LuaClass::Method/Static.
+template <class F>
+auto Fn(F f) {
+    return std::function(std::move(f));
+}
+}  // namespace webbind
+
+}  // namespace zimbrel
