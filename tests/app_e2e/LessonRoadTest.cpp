@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -64,9 +63,10 @@ AppRun PlayLesson(const std::string& name, const std::string& take) {
 
 // "key chord C 100% (needs 60%), passes 95% (needs 60%)" of a line.
 std::string Shares(const std::string& line) {
-    std::smatch m;
-    static const std::regex re(R"(key chord \S+ \d+% \(needs \d+%\), passes \d+% \(needs \d+%\))");
-    return std::regex_search(line, m, re) ? m.str() : std::string();
+    const size_t from = line.find("key chord ");
+    const size_t passes = from == std::string::npos ? from : line.find("), passes ", from);
+    const size_t to = passes == std::string::npos ? passes : line.find("%)", passes + 10);
+    return to == std::string::npos ? std::string() : line.substr(from, to + 2 - from);
 }
 
 std::string FailText(const char* key) {
