@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -113,12 +114,14 @@ std::string StartUpFailure() {
 }
 
 int RunApp(const AppOptions& opt) {
+    // Everything the app writes (the stores, the log, downloads, recordings)
+    // is the user's alone: files 0600, folders 0700.
+    ::umask(077);
     if (!opt.packageDir.empty()) Paths::SetPackage(opt.packageDir);
     if (!opt.dataDir.empty()) Paths::SetData(opt.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(Paths::Data(), ec);
-    if (ec) {
-        std::fprintf(stderr, "zimbrel: cannot create the data folder %s\n", Paths::Data().c_str());
+    std::string why;
+    if (!Paths::PreparePrivateFolder(Paths::Data(), why)) {
+        std::fprintf(stderr, "zimbrel: %s\n", why.c_str());
         return 1;
     }
     const std::string logFile = (Paths::Data() / "zimbrel.log").string();

@@ -20,7 +20,8 @@ void Usage() {
         "  --hold-sign-in  test option: print the sign-in screen's layout once it is shown\n"
         "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the source tree's package/)\n"
-        "  --data DIR      the persistent data folder (default: ~/.local/share/zimbrel)\n"
+        "  --data DIR      the persistent data folder (default: $XDG_DATA_HOME/zimbrel or\n"
+        "                  ~/.local/share/zimbrel; made private to the user)\n"
         "  --taps A,B,...  tap each named button in turn once it is shown, enabled and not masked\n"
         "  --until-module N  exit 0 when module N opens, else 1 when the run ends\n"
         "  --help          this text");

@@ -18,7 +18,7 @@ NativeLibrary& NativeLibrary::Get() {
 bool NativeLibrary::Open() {
     if (tried_) return handle_ != nullptr;
     tried_ = true;
-    std::string configured = Settings::String("validmanager.path");
+    std::string configured = Settings::TrustedPath("validmanager.path");
     std::vector<std::string> candidates;
     if (!configured.empty()) candidates.push_back(configured);
     std::error_code ec;

@@ -1,5 +1,9 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -64,7 +68,16 @@ void Log::SetFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    if (path.empty()) return;
+    // The log is the user's alone (0600, narrowed when older and wider) and
+    // never written through a symbolic link planted in its place.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st {};
+    bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              ((st.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0);
+    if (fd >= 0) ::close(fd);
+    if (ok) s.file.open(path, std::ios::app);
+    else std::fprintf(stderr, "E [error] cannot open the log file %s\n", path.c_str());
 }
 
 int Log::AddListener(Listener l) {
