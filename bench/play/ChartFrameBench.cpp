@@ -46,6 +46,8 @@ public:
                            int32_t) override {}
     void PSetMusicStartTime(int32_t, int64_t) override {}
     bool PisValiateRecorderInited() override { return true; }
+    void PPreloadEffect(const std::string&) override {}
+    void PPlayEffect(const std::string&) override {}
     bool SendLeftData(const std::vector<std::string>&, bool) override { return true; }
     bool SendRightData(const std::vector<std::string>&, float, bool, int32_t) override { return true; }
     void SendCustomData(int32_t) override {}

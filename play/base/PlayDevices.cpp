@@ -59,6 +59,16 @@ bool FacadePlayAnalyser::PisValiateRecorderInited() {
     return false;
 }
 
+void FacadePlayAnalyser::PPreloadEffect(const std::string& filename) {
+    if (audio) audio->PPreloadEffect(filename);
+    else NoAnalyser();
+}
+
+void FacadePlayAnalyser::PPlayEffect(const std::string& filename) {
+    if (audio) audio->PPlayEffect(filename);
+    else NoAnalyser();
+}
+
 bool FacadePlayFretboard::SendLeftData(const std::vector<std::string>& wire_frets, bool uk) {
     if (ble) return ble->SendLeftData(wire_frets, uk);
     NoFretboard();

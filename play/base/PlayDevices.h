@@ -28,6 +28,9 @@ public:
     virtual void PSetMusicStartTime(int32_t offset, int64_t startTime) = 0;
     // True while a microphone (or a capture file) delivers.
     virtual bool PisValiateRecorderInited() = 0;
+    // Effects of the device library: decoded once, played by name.
+    virtual void PPreloadEffect(const std::string& filename) = 0;
+    virtual void PPlayEffect(const std::string& filename) = 0;
 };
 
 class IPlayFretboard {
@@ -54,6 +57,8 @@ public:
                            int32_t processorTag) override;
     void PSetMusicStartTime(int32_t offset, int64_t startTime) override;
     bool PisValiateRecorderInited() override;
+    void PPreloadEffect(const std::string& filename) override;
+    void PPlayEffect(const std::string& filename) override;
 };
 
 // Forwards to one fretboard link (not owned).

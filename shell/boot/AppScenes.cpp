@@ -96,8 +96,10 @@ int BootStarter::ProvideContent(const std::filesystem::path& builtArchive) {
     };
     provide(builtArchive, "ldata");
     for (const auto& rel : ProvidedFiles()) provide(Paths::Package() / rel, rel);
-    // The sample song's tracks are synthesised at build time beside the archive.
-    for (const char* rel : {"Cource/sample_song.mp3", "Wav/sample_song.wav"})
+    // The sample song's tracks and the strum trainer's effects are
+    // synthesised at build time beside the archive.
+    for (const char* rel : {"Cource/sample_song.mp3", "Wav/sample_song.wav", "Audio/beat1.mp3", "Audio/up.mp3",
+                            "Audio/down.mp3"})
         if (fs::exists(builtArchive.parent_path() / rel)) provide(builtArchive.parent_path() / rel, rel);
     return copied;
 }
