@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -77,16 +78,15 @@ int StartUpError(const std::string& what) {
 }
 
 // Why the data folder cannot be used, or empty when it can: it is made when
-// missing, and must be a folder the program may write in.
+// missing (private), and must be the user's own folder that can be written.
 std::string DataFolderProblem(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return ec.message();
-    if (!fs::is_directory(dir, ec)) return "it is not a folder";
+    std::string why;
+    if (!Paths::PreparePrivateFolder(dir, why)) return why;
     const fs::path probe = dir / ".zimbrel-write-check";
     FILE* f = std::fopen(probe.c_str(), "w");
-    if (!f) return std::string("it cannot be written: ") + std::strerror(errno);
+    if (!f) return "the data folder " + dir.string() + " cannot be written: " + std::strerror(errno);
     std::fclose(f);
     fs::remove(probe, ec);
     return {};
@@ -96,6 +96,9 @@ std::string DataFolderProblem(const std::filesystem::path& dir) {
 
 int RunApp(const AppOptions& opt) {
     namespace fs = std::filesystem;
+    // Everything the app writes (the stores, the log, downloads, recordings)
+    // is the user's alone: files 0600, folders 0700.
+    ::umask(077);
     // The console shows the errors, in one format; every line goes to the log.
     Log::SetConsoleLevel(LogLevel::Error);
     if (!opt.packageDir.empty()) Paths::SetPackage(opt.packageDir);
@@ -122,8 +125,7 @@ int RunApp(const AppOptions& opt) {
                             " is not an app package (no settings.json and Config/); give the package's folder with "
                             "--package DIR or ZIMBREL_PACKAGE");
     if (std::string why = DataFolderProblem(Paths::Data()); !why.empty())
-        return StartUpError("the data folder " + Paths::Data().string() + " cannot be used: " + why +
-                            "; choose another with --data DIR or ZIMBREL_DATA");
+        return StartUpError(why + "; choose another with --data DIR or ZIMBREL_DATA");
     Settings::Load();  // after the log file: a damaged settings file is logged there
     // The web client's addresses that come from settings; the boot updater
     // and the root overwrite what they own.

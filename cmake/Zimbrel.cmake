@@ -6,6 +6,21 @@ if(ZIMBREL_WERROR)
   list(APPEND ZIMBREL_WARNINGS -Werror)
 endif()
 
+# Hardened code generation and linking for every binary we build. FORTIFY
+# needs an optimising build and the sanitizers bring their own checks, so
+# those builds leave it out (ZIMBREL_HARDENED tells the tests which it is).
+option(ZIMBREL_HARDEN "Build with the stack protector, FORTIFY and full RELRO" ON)
+set(ZIMBREL_HARDENED OFF)
+if(ZIMBREL_HARDEN AND NOT ZIMBREL_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(ZIMBREL_HARDENED ON)
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Wformat-security
+      -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+    add_compile_options(-fcf-protection)
+  endif()
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
 if(ZIMBREL_SANITIZE)
   add_compile_options(-fsanitize=${ZIMBREL_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ZIMBREL_SANITIZE})

@@ -115,9 +115,9 @@ void JQZimbrelAudio::PStartValidateManager(int32_t SamplingRate, int32_t AudioFr
         ptrValidCallBack = &JQZimbrelAudio::OnNativeVerdict;
     }
     VM_CALL(0, addValidateHandler, ptrValidCallBack, &processorTag);
-    char text[64];
-    std::snprintf(text, sizeof text, "Add Handler :%p", reinterpret_cast<void*>(ptrValidCallBack));
-    Log::Info(text);
+    // The registration is logged by its tag, not by the callback's address:
+    // an address in a log line helps an attacker past address randomisation.
+    Log::Info("Add Handler :tag " + std::to_string(processorTag));
 }
 
 void JQZimbrelAudio::PStopValidateManager() {

@@ -22,7 +22,7 @@ bool NativeLibrary::Open() {
     failure_.clear();
     // A path that is set is the one meant: no other build is taken in its
     // place when it cannot be loaded.
-    std::string configured = Settings::String("validmanager.path");
+    std::string configured = Settings::TrustedPath("validmanager.path");
     std::vector<std::string> candidates;
     if (!configured.empty()) {
         candidates.push_back(configured);

@@ -43,7 +43,8 @@ bool ReplaceFile(const std::filesystem::path& tmp, const std::filesystem::path& 
     return true;
 }
 
-std::filesystem::path TempName(const std::string& path) { return std::filesystem::path(path + ".part"); }
+// A fresh private file beside path (created exclusively, never through a link).
+std::filesystem::path TempName(const std::string& path) { return CreateTempBeside(path); }
 
 struct Decoding {
     std::atomic<bool> done{false};

@@ -64,9 +64,17 @@ std::string Now() {
     return buf;
 }
 
+// The log is the user's alone (0600, narrowed when older and wider) and
+// never written through a symbolic link planted in its place.
 int OpenPrivate(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) ::fchmod(fd, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ((st.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0);
+    if (!ok) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -197,6 +205,7 @@ void Log::SetFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.fd >= 0) ::close(s.fd);
     s.fd = path.empty() ? -1 : OpenPrivate(path);
+    if (!path.empty() && s.fd < 0) std::fprintf(stderr, "E [error] cannot open the log file %s\n", path.c_str());
     s.path.clear();
     s.maxBytes = 0;
     s.written = 0;

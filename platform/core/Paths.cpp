@@ -1,6 +1,11 @@
 #include "platform/core/Paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 
@@ -13,13 +18,21 @@
 namespace zimbrel {
 namespace {
 
+// The data folder holds the user's tokens and the scripts that run: never a
+// shared temporary folder. With no home to put it in there is none (empty),
+// and the app refuses to start. Relative XDG_DATA_HOME values are ignored.
 std::filesystem::path DefaultData() {
     if (const char* d = std::getenv("ZIMBREL_DATA"); d && *d) return d;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
         return std::filesystem::path(x) / "zimbrel";
-    if (const char* h = std::getenv("HOME"); h && *h)
+    if (const char* h = std::getenv("HOME"); h && *h == '/')
         return std::filesystem::path(h) / ".local/share/zimbrel";
-    return std::filesystem::temp_directory_path() / "zimbrel";
+    return {};
+}
+
+bool Below(const std::filesystem::path& base, const std::filesystem::path& p) {
+    auto rel = p.lexically_relative(base);
+    return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
 }
 
 // Where the package and the files built from it are, found from the
@@ -77,9 +90,21 @@ std::filesystem::path DefaultPackage() {
     return TheLayout().package;
 }
 
+// Roots are kept absolute: names given to scripts (PathUtil) must mean the
+// same file whatever the working folder is.
+std::filesystem::path Absolute(const std::filesystem::path& p) {
+    if (p.empty()) return p;
+    std::error_code ec;
+    auto a = std::filesystem::absolute(p, ec);
+    if (ec) return p;
+    a = a.lexically_normal();
+    if (!a.has_filename() && a != a.root_path()) a = a.parent_path();
+    return a;
+}
+
 struct Roots {
-    std::filesystem::path package = DefaultPackage();
-    std::filesystem::path data = DefaultData();
+    std::filesystem::path package = Absolute(DefaultPackage());
+    std::filesystem::path data = Absolute(DefaultData());
 };
 
 Roots& R() {
@@ -93,8 +118,8 @@ const std::filesystem::path& Paths::Package() { return R().package; }
 const std::filesystem::path& Paths::Data() { return R().data; }
 const std::filesystem::path& Paths::Built() { return TheLayout().built; }
 const std::filesystem::path& Paths::Atlases() { return TheLayout().atlases; }
-void Paths::SetPackage(const std::filesystem::path& p) { R().package = p; }
-void Paths::SetData(const std::filesystem::path& p) { R().data = p; }
+void Paths::SetPackage(const std::filesystem::path& p) { R().package = Absolute(p); }
+void Paths::SetData(const std::filesystem::path& p) { R().data = Absolute(p); }
 
 bool Paths::IsSafeRelative(std::string_view name) {
     if (name.empty()) return false;
@@ -122,6 +147,70 @@ bool Paths::SafeJoin(const std::filesystem::path& root, std::string_view name,
     auto rel = joined.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..") return false;
     out = joined;
+    return true;
+}
+
+bool Paths::ResolveUnder(const std::filesystem::path& root, std::string_view name,
+                         std::filesystem::path& out) {
+    if (root.empty() || name.empty() || name.find('\0') != std::string_view::npos) return false;
+    std::error_code ec;
+    const auto base = std::filesystem::absolute(root, ec).lexically_normal();
+    if (ec) return false;
+    std::filesystem::path joined;
+    if (name.front() == '/') {
+        joined = std::filesystem::path(name).lexically_normal();
+        if (!Below(base, joined)) return false;
+    } else if (!SafeJoin(base, name, joined)) {
+        return false;
+    }
+    auto realRoot = std::filesystem::weakly_canonical(base, ec);
+    if (ec) return false;
+    auto real = std::filesystem::weakly_canonical(joined, ec);
+    if (ec || !Below(realRoot, real)) return false;
+    out = real;
+    return true;
+}
+
+bool Paths::IsAppOwnDataFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto data = std::filesystem::weakly_canonical(Data(), ec);
+    if (ec || data.empty()) return false;
+    const auto real = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    if (ec || real.parent_path() != data) return false;
+    const std::string name = real.filename().string();
+    // The stores' names as platform/storage gives them ("playerprefs.db",
+    // "protected.db"), with their "-wal", "-shm" and "-journal" files.
+    for (const char* own : {"settings.json", "ldata", "zimbrel.log"})
+        if (name == own) return true;
+    for (const char* store : {"playerprefs.db", "protected.db"})
+        if (name.rfind(store, 0) == 0) return true;
+    return false;
+}
+
+bool Paths::PreparePrivateFolder(const std::filesystem::path& dir, std::string& why) {
+    if (dir.empty()) {
+        why = "no data folder: HOME and XDG_DATA_HOME are unset (set one of them or pass --data DIR)";
+        return false;
+    }
+    std::error_code ec;
+    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot create the data folder " + dir.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "the data folder " + dir.string() + " is not a folder";
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        why = "the data folder " + dir.string() + " belongs to another user";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
+        why = "cannot make the data folder " + dir.string() + " private: " + std::strerror(errno);
+        return false;
+    }
     return true;
 }
 

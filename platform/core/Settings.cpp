@@ -13,6 +13,7 @@ namespace {
 struct Store {
     std::mutex mutex;
     std::map<std::string, std::string, std::less<>> file;       // from settings files
+    std::map<std::string, std::string, std::less<>> package;    // the package's file alone
     std::map<std::string, std::string, std::less<>> overrides;  // Set()
     bool loaded = false;
 };
@@ -82,18 +83,21 @@ void LoadFile(const std::filesystem::path& p, std::map<std::string, std::string,
 void EnsureLoaded(Store& s) {
     if (s.loaded) return;
     s.file.clear();
-    LoadFile(Paths::Package() / "settings.json", s.file);
+    s.package.clear();
+    LoadFile(Paths::Package() / "settings.json", s.package);
+    s.file = s.package;
     LoadFile(Paths::Data() / "settings.json", s.file);
     s.loaded = true;
 }
 
-std::optional<std::string> Lookup(std::string_view key) {
+std::optional<std::string> Lookup(std::string_view key, bool packageOnly = false) {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
     if (const char* e = std::getenv(Settings::EnvName(key).c_str())) return std::string(e);
     EnsureLoaded(s);
-    if (auto it = s.file.find(key); it != s.file.end()) return it->second;
+    const auto& files = packageOnly ? s.package : s.file;
+    if (auto it = files.find(key); it != files.end()) return it->second;
     return std::nullopt;
 }
 
@@ -142,6 +146,16 @@ bool Settings::Bool(std::string_view key, bool def) {
     if (*v == "true" || *v == "1" || *v == "yes") return true;
     if (*v == "false" || *v == "0" || *v == "no") return false;
     return def;
+}
+
+std::string Settings::TrustedPath(std::string_view key, std::string_view def) {
+    auto v = Lookup(key, true);
+    if (!v || v->empty()) return std::string(def);
+    if (v->front() != '/') {
+        Log::Error("[error] setting " + std::string(key) + " must be an absolute path; ignored: " + *v);
+        return std::string(def);
+    }
+    return *v;
 }
 
 bool Settings::Has(std::string_view key) { return Lookup(key).has_value(); }

@@ -173,7 +173,7 @@ std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    std::string ca = Settings::String("net.ca_bundle");
+    std::string ca = Settings::TrustedPath("net.ca_bundle");  // whom to trust: never the data folder's say
     if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(e, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

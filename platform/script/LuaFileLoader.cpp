@@ -118,7 +118,7 @@ bool LuaFileLoader::LoadChunk(lua_State* L, const std::string& fileName) {
         } else {
             std::string chunk = "@" + fileName;
             if (!EndsWith(chunk, ".lua")) chunk += ".lua";
-            failed = luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) != LUA_OK;
+            failed = luaL_loadbufferx(L, bytes->data(), bytes->size(), chunk.c_str(), "t") != LUA_OK;
         }
     }
     return !failed;
@@ -148,7 +148,7 @@ int LuaFileLoader::Searcher(lua_State* L) {
         if (bytes) {
             found = true;
             std::string chunk = "@" + name + ".lua";
-            if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) != LUA_OK) loadFailed = true;
+            if (luaL_loadbufferx(L, bytes->data(), bytes->size(), chunk.c_str(), "t") != LUA_OK) loadFailed = true;
             else lua_pushlstring(L, chunk.data() + 1, chunk.size() - 1);
         } else {
             std::string why = self->FindFileError(name);

@@ -55,6 +55,7 @@ bool ProtectedStore::Set(std::string_view key, std::string_view value) {
     auto& s = Current();
     std::string k(key);
     if (!s.db.Apply({{k, PrefValue(std::string(value))}}, false)) return false;
+    s.db.Checkpoint();  // a replaced token leaves no old copy in the log
     s.values.insert_or_assign(std::move(k), std::string(value));
     return true;
 }
@@ -72,6 +73,9 @@ bool ProtectedStore::Delete(std::string_view key) {
     if (it == s.values.end()) return true;
     if (!s.db.Apply({{std::string(key), std::nullopt}}, false)) return false;
     s.values.erase(it);
+    // The value's old page images stay in the write-ahead log until a
+    // checkpoint: a removed token must leave no copy on disk.
+    s.db.Checkpoint();
     return true;
 }
 

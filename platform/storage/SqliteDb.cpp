@@ -1,5 +1,6 @@
 #include "platform/storage/SqliteDb.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -27,20 +28,29 @@ bool KeyValueDb::Open(const std::filesystem::path& path, bool privateMode, std::
     what_ = std::string(what);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (privateMode) {
-        // Create the file ourselves so it never exists with a wider mode;
-        // SQLite gives its journal files the mode of the database file.
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            Log::Error("[error] cannot open the " + what_);
-            return false;
-        }
-        ::fchmod(fd, 0600);
-        ::close(fd);
+    // Every store is private to the user. The file is made here, never
+    // through a symbolic link, so it never exists with a wider mode; SQLite
+    // gives its journal files the mode of the database file. A file that is
+    // not a regular file of ours is refused; a wider mode is narrowed.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Log::Error("[error] cannot open the " + what_ + (errno == ELOOP ? ": it is a symbolic link" : ""));
+        return false;
+    }
+    struct stat st {};
+    bool mine = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (mine && (st.st_mode & 0777) != 0600) {
+        if (privateMode) Log::Warning("the " + what_ + " was readable by others; made private");
+        mine = ::fchmod(fd, 0600) == 0;
+    }
+    ::close(fd);
+    if (!mine) {
+        Log::Error("[error] cannot open the " + what_ + ": not a private file of this user");
+        return false;
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         Log::Error("[error] cannot open the " + what_ + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
@@ -49,6 +59,11 @@ bool KeyValueDb::Open(const std::filesystem::path& path, bool privateMode, std::
     db_ = db;
     path_ = path;
     sqlite3_busy_timeout(db_, 2000);
+    // Secrets live here: deleted rows are overwritten, not left in free pages.
+    if (privateMode && !Exec("PRAGMA secure_delete=ON;")) {
+        Close();
+        return false;
+    }
     if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") ||
         !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")) {
         Close();
@@ -67,6 +82,18 @@ bool KeyValueDb::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         Log::Error("[error] " + what_ + " failed: " + (err ? err : "unknown"));
         sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueDb::Checkpoint() {
+    if (!db_) return false;
+    // Copies the log into the file and empties it, so what was overwritten
+    // there (a deleted secret) is left in no frame of the log.
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Error("[error] " + what_ + " checkpoint failed: " + sqlite3_errmsg(db_));
         return false;
     }
     return true;

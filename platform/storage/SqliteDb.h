@@ -22,11 +22,15 @@ public:
     KeyValueDb(const KeyValueDb&) = delete;
     KeyValueDb& operator=(const KeyValueDb&) = delete;
 
-    // Opens (creating when missing) the database at path in WAL mode. When
-    // privateMode is set the file and its journals are created with mode 0600
-    // and the file's mode is forced to 0600. `what` names the store in log lines.
+    // Opens (creating when missing) the database at path in WAL mode. The
+    // file and its journals are created with mode 0600, never through a
+    // symbolic link, and a wider mode is narrowed; a file that is not a
+    // regular file of this user is refused. privateMode (secrets) also turns
+    // on secure deletion. `what` names the store in log lines.
     bool Open(const std::filesystem::path& path, bool privateMode, std::string_view what);
     void Close();
+    // Moves the write-ahead log into the file and truncates it.
+    bool Checkpoint();
     bool isOpen() const { return db_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }
 

@@ -20,6 +20,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 namespace zimbrel {
 
@@ -41,6 +42,30 @@ bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
 }
 
 bool IsHttp(const std::string& url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
+
+// Plain http reaches this machine only (the tests' local server); anything
+// remote must come over https with its certificate verified.
+bool IsLoopbackHttp(const std::string& url) {
+    if (!StartsWithNoCase(url, "http://")) return false;
+    const size_t start = 7;
+    size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (authority.find('@') != std::string::npos) return false;
+    std::string host = authority;
+    if (!host.empty() && host[0] == '[') {
+        size_t close = host.find(']');
+        if (close == std::string::npos) return false;
+        host = host.substr(1, close - 1);
+    } else if (size_t colon = host.find(':'); colon != std::string::npos) {
+        host = host.substr(0, colon);
+    }
+    for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+
+// The CA bundle for https sources: the setting "net.ca_bundle" (never from
+// the data folder's file), else the system's bundle.
+std::string CaBundle() { return Settings::TrustedPath("net.ca_bundle", "/etc/ssl/certs/ca-certificates.crt"); }
 
 }  // namespace
 
@@ -99,6 +124,7 @@ struct FFmpegVideoPlayer::Shared {
     // Set before the first open.
     int audioRate = 44100, audioChannels = 2;
     double timeout = 15;
+    std::string caFile;  // CA bundle verifying https sources
     bool hasVideo = true, hasAudio = false;
     double decodedAudioEnd = -1;  // end time of the latest sound decoded
 
@@ -230,6 +256,8 @@ private:
         if (IsHttp(url)) {
             av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls,crypto", 0);
             av_dict_set_int(&opts, "rw_timeout", int64_t(s_->timeout * 1e6), 0);
+            av_dict_set(&opts, "tls_verify", "1", 0);
+            if (!s_->caFile.empty()) av_dict_set(&opts, "ca_file", s_->caFile.c_str(), 0);
         } else {
             // Always the file protocol: a path is never read as another protocol's name.
             if (!StartsWithNoCase(url, "file:")) target = "file:" + url;
@@ -431,7 +459,8 @@ private:
 
 bool FFmpegVideoPlayer::IsAcceptedSource(const std::string& url) {
     if (url.empty() || url.find('\0') != std::string::npos) return false;
-    if (IsHttp(url)) return url.size() > 8;
+    if (StartsWithNoCase(url, "https://")) return url.size() > 8;
+    if (IsHttp(url)) return IsLoopbackHttp(url);
     auto scheme = url.find("://");
     if (scheme != std::string::npos) return StartsWithNoCase(url, "file://");
     return true;  // a local path (read through the file protocol only)
@@ -451,6 +480,7 @@ void FFmpegVideoPlayer::StartWorker() {
         s_->audioRate = std::clamp(audioSampleRate, 8000, 192000);
         s_->audioChannels = std::clamp(audioChannels, 1, 8);
         s_->timeout = networkTimeout > 0 ? networkTimeout : 15;
+        s_->caFile = CaBundle();
     }
     worker_ = std::thread([s = s_] {
         Decoder d(s);

@@ -1,5 +1,6 @@
 #include "shell/core/ZipHelper.h"
 
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,9 +35,20 @@ std::string FileNamePart(std::string_view name) {
     return std::string(p == std::string_view::npos ? name : name.substr(p + 1));
 }
 
+// A staging name beside target that nobody can guess in advance.
 std::string TempName(const fs::path& target) {
-    static std::atomic<unsigned> n{0};
-    return target.string() + ".unzip" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    static const char kHex[] = "0123456789abcdef";
+    unsigned char r[8] = {};
+    if (::getrandom(r, sizeof r, 0) != ssize_t(sizeof r)) {
+        static std::atomic<unsigned> n{0};  // no randomness: still unique in this process
+        return target.string() + ".unzip" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    }
+    std::string name = target.string() + ".unzip";
+    for (unsigned char b : r) {
+        name += kHex[b >> 4];
+        name += kHex[b & 15];
+    }
+    return name;
 }
 
 // One entry waiting to be moved into place.
@@ -256,6 +268,7 @@ bool ZipHelper::UnZip(const std::string& zipedFile, const std::string& strDirect
         if (file.empty()) continue;
         fs::path target;
         if (!Paths::SafeJoin(root, name, target) || !StaysUnder(canonRoot, target)) return refuse();
+        if (Paths::IsAppOwnDataFile(target)) return refuse();  // never over the settings, scripts or stores
         if (fs::exists(target, ec) && !overWrite) continue;
         plan.push_back({e.index, name, target});
     }
@@ -310,6 +323,11 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
         std::string target = desDirFun ? desDirFun(file) : file;
         Log::Info("  pathToZip : " + target);
         fs::path t(target);
+        if (Paths::IsAppOwnDataFile(t)) {  // never over the settings, scripts or stores
+            Log::Error("[error] unsafe zip entry refused: " + e.name);
+            DropStaged(staged);
+            return false;
+        }
         if (FileNamePart(target).empty()) continue;
         std::error_code ec;
         bool taken = std::find(planned.begin(), planned.end(), t) != planned.end();

@@ -193,7 +193,7 @@ TEST(AppProcessTest, StartUpErrorsSayWhatAndHowToFixIt) {
         {"unloadable library", {}, {"ZIMBREL_VALIDMANAGER_PATH=" + notAFolder},
          {"libvalidmanager.so cannot be loaded (" + notAFolder + ": ", "validmanager.path"}},
         {"unusable data folder", {"--data", notAFolder + "/data"}, {},
-         {"the data folder " + notAFolder + "/data cannot be used: Not a directory", "--data DIR", "ZIMBREL_DATA"}},
+         {"cannot create the data folder " + notAFolder + "/data: Not a directory", "--data DIR", "ZIMBREL_DATA"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

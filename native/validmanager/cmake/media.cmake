@@ -4,4 +4,4 @@
 pkg_check_modules(VM_MEDIA_CORE REQUIRED IMPORTED_TARGET libmpg123 lame soundtouch sndfile)
 pkg_check_modules(VM_MEDIA_DEV REQUIRED IMPORTED_TARGET sdl2 alsa)
 target_link_libraries(validmanager_core PUBLIC PkgConfig::VM_MEDIA_CORE)
-target_link_libraries(validmanager PRIVATE PkgConfig::VM_MEDIA_DEV)
+target_link_libraries(validmanager_objects PUBLIC PkgConfig::VM_MEDIA_DEV)

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "validmanager/validmanager.h"
+#include "validmanager/vm_test.h"
 
 namespace zimbrel {
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "tests/support/TestSupport.h"
+#include "validmanager/vm_test.h"
 
 namespace zimbrel {
 namespace {

@@ -49,10 +49,14 @@ protected:
 };
 
 TEST_F(JQZimbrelAudioTest, HandlerIsRegisteredOncePerStartStopCycle) {
+    LogCapture log;
     audio_->PStartValidateManager(8000, 2048, 1, "");
     audio_->PStartValidateManager(8000, 1024, 1, "");
     EXPECT_EQ(state_->starts, 2);
     EXPECT_EQ(state_->adds, 1);
+    // Logged by its tag: no address of the process in the log.
+    EXPECT_EQ(log.Count("Add Handler :tag 0"), 1);
+    EXPECT_FALSE(log.Contains("0x"));
     EXPECT_EQ(state_->lastFrame, 1024);
     audio_->PStopValidateManager();
     audio_->PStopValidateManager();  // stopped: calls nothing

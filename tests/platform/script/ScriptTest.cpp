@@ -229,6 +229,35 @@ TEST_F(ScriptTest, PreloadedModules) {
     EXPECT_EQ(cap.Count("[error]"), 0);
 }
 
+// The scripts' libraries are there; what reaches the system is not, and
+// precompiled chunks are refused wherever a chunk can come in.
+TEST_F(ScriptTest, ScriptsGetTheirLibrariesAndNoShell) {
+    LuaState lua;
+    ASSERT_TRUE(lua.DoString(R"(
+        assert(string.format("%d", 3) == "3" and table.concat({1, 2}, ",") == "1,2")
+        assert(math.floor(2.5) == 2 and utf8.len("\u{4e2d}") == 1)
+        assert(coroutine.resume(coroutine.create(function() end)))
+        assert(type(os.time()) == "number" and type(os.clock()) == "number" and os.date("%Y", 0))
+        assert(type(debug.traceback("x")) == "string")
+        for _, name in ipairs({"execute", "getenv", "remove", "rename", "exit", "tmpname"}) do
+            assert(os[name] == nil, "os." .. name)
+        end
+        assert(io == nil and package.loadlib == nil and string.dump == nil)
+        assert(debug.getinfo == nil and debug.sethook == nil and debug.getregistry == nil)
+        assert(dofile == nil and loadfile == nil)
+        assert(#package.searchers == 1 and package.cpath == "" and package.path == "")
+        assert(not pcall(require, "io") and not pcall(require, "debug.core"))
+        assert(load("return 1 + 1")() == 2)
+        local f, err = load("\27Lua")
+        assert(f == nil and err:find("binary chunk"), tostring(err))
+        f, err = load("\27Lua", "x", "b")
+        assert(f == nil and err:find("binary chunk"), tostring(err))
+    )", "libraries"));
+    LogCapture cap;
+    EXPECT_FALSE(lua.DoString("\x1bLua\x54", "bytes"));
+    EXPECT_TRUE(cap.Contains("binary chunk"));
+}
+
 TEST_F(ScriptTest, RequireUsesTheSearcher) {
     LuaState lua;
     lua.SetSearcher([](const std::string& name) -> std::optional<std::pair<std::string, std::string>> {

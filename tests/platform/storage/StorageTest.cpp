@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -132,6 +133,45 @@ TEST_F(StorageTest, ProtectedStoreFileIsPrivateAndValuesAreNotLogged) {
     EXPECT_FALSE(cap.Contains("secret-token-123"));
     // Kept apart from the preferences.
     EXPECT_FALSE(PlayerPrefs::HasKey("LOGINTOKEN"));
+}
+
+// A removed (or replaced) token is in no file of the data folder: not in
+// free pages of the store, not in its write-ahead log.
+TEST_F(StorageTest, ADeletedTokenLeavesNoCopyOnDisk) {
+    const std::string gone = "tok-7f3a9c-gone", old = "tok-old-51d2", kept = "tok-kept-0b44";
+    PlayerPrefs::SetString("Language", "English");
+    PlayerPrefs::Save();
+    ASSERT_TRUE(ProtectedStore::Set("LOGINTOKEN", gone));
+    ASSERT_TRUE(ProtectedStore::Set("WECHATACCESSTOKEN", old));
+    ASSERT_TRUE(ProtectedStore::Set("WECHATACCESSTOKEN", kept));
+    ASSERT_TRUE(ProtectedStore::Delete("LOGINTOKEN"));
+    auto onDisk = [&](const std::string& text) {
+        std::string where;
+        for (auto& e : std::filesystem::recursive_directory_iterator(data_.path())) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (bytes.find(text) != std::string::npos) where += e.path().filename().string() + " ";
+        }
+        return where;
+    };
+    EXPECT_EQ(onDisk(gone), "");
+    EXPECT_EQ(onDisk(old), "");
+    EXPECT_NE(onDisk(kept), "");  // the scan sees what is stored
+    ProtectedStore::Reopen();
+    EXPECT_FALSE(ProtectedStore::Has("LOGINTOKEN"));
+    EXPECT_EQ(ProtectedStore::Get("WECHATACCESSTOKEN", ""), kept);
+}
+
+// The store is never opened through a symbolic link planted in its place.
+TEST_F(StorageTest, ProtectedStoreRefusesALink) {
+    test::TempDir elsewhere;
+    std::filesystem::create_symlink(elsewhere / "target.db", data_.path() / "protected.db");
+    LogCapture log;
+    ProtectedStore::Reopen();
+    EXPECT_FALSE(ProtectedStore::Set("LOGINTOKEN", "tok-through-link"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "target.db"));
+    EXPECT_TRUE(log.Contains("[error] cannot open the protected store: it is a symbolic link"));
 }
 
 TEST_F(StorageTest, ExistingProtectedFileIsMadePrivate) {

@@ -257,14 +257,17 @@ TEST_F(FFmpegPlayerTest, TruncatedFileEndsOrFailsWithoutHanging) {
     }
 }
 
-TEST(FFmpegPlayerSource, AcceptsFilesAndHttpOnly) {
+// Remote sources come over https (verified); plain http only from this machine.
+TEST(FFmpegPlayerSource, AcceptsFilesHttpsAndLoopbackHttpOnly) {
     struct Case {
         const char* url;
         bool ok;
     };
     const Case cases[] = {
         {"/data/video/level2.mp4", true}, {"video/level2.mp4", true},       {"file:///tmp/a.mp4", true},
-        {"http://host/a.mp4", true},      {"HTTPS://host/a.mp4", true},     {"", false},
+        {"http://host/a.mp4", false},     {"HTTPS://host/a.mp4", true},     {"", false},
+        {"http://127.0.0.1:8080/a.mp4", true}, {"http://LOCALHOST/a.mp4", true}, {"http://[::1]:80/a", true},
+        {"http://127.0.0.1.example.com/a", false}, {"http://127.0.0.1@example.com/a", false},
         {"ftp://host/a.mp4", false},      {"rtmp://host/live", false},      {"https://", false},
     };
     for (const auto& c : cases) EXPECT_EQ(FFmpegVideoPlayer::IsAcceptedSource(c.url), c.ok) << c.url;

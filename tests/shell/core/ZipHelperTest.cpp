@@ -8,6 +8,7 @@
 
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/zip/Zip.h"
 #include "shell/core/EventManager.h"
 #include "tests/support/TestSupport.h"
@@ -89,6 +90,32 @@ TEST(ZipHelperTest, UnsafeEntriesRefuseTheWholeArchive) {
         EXPECT_FALSE(fs::exists(dir / "dest/good.txt"));
         EXPECT_FALSE(fs::exists(dir / "evil.txt"));
     }
+}
+
+// A download unpacked into the data folder never lands on the app's own
+// files there (what they hold chooses what runs, or keeps secrets); the same
+// names one folder down are ordinary files.
+TEST(ZipHelperTest, EntriesOverTheAppsOwnDataFilesAreRefused) {
+    test::TempDir data;
+    const auto oldData = Paths::Data();
+    Paths::SetData(data.path());
+    ASSERT_TRUE(WriteFileAtomic(data / "settings.json", "{}"));
+    for (const char* name : {"settings.json", "ldata", "protected.db", "protected.db-wal", "playerprefs.db"}) {
+        SCOPED_TRACE(name);
+        const auto zip = data / "down.zip";
+        MakeZip(zip, {{"Cource/a.json", "ok"}, {name, "planted"}});
+        LogCapture cap;
+        EXPECT_FALSE(ZipHelper::UnZip(zip.string(), data.path().string(), "", true));
+        EXPECT_TRUE(cap.Contains(std::string("[error] unsafe zip entry refused: ") + name));
+        EXPECT_NE(Slurp(data / name), "planted");
+        std::istringstream stream(Slurp(zip));
+        EXPECT_FALSE(ZipHelper::UnzipFile(stream, true, [&](const std::string& f) { return (data / f).string(); }));
+        EXPECT_NE(Slurp(data / name), "planted");
+        EXPECT_TRUE(ZipHelper::UnZip(zip.string(), (data / "sub").string(), "", true));  // control
+        EXPECT_EQ(Slurp(data / "sub" / name), "planted");
+    }
+    EXPECT_EQ(Slurp(data / "settings.json"), "{}");
+    Paths::SetData(oldData);
 }
 
 // A folder inside the destination that links out of it: an entry through

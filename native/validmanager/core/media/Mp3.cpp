@@ -27,6 +27,10 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
     return true;
 }
 
+// As the app's decoder: at most 30 minutes of audio; MP3 has no rate above 48 kHz.
+constexpr long kMp3MaxSeconds = 30 * 60;
+constexpr long kMp3MaxRate = 48000;
+
 }  // namespace
 
 bool DecodeMp3(const std::string& path, PcmBuffer& out, std::string* error) {
@@ -56,19 +60,34 @@ bool DecodeMp3(const std::string& path, PcmBuffer& out, std::string* error) {
         mpg123_delete(h);
         return false;
     }
+    if (rate > kMp3MaxRate || channels > 2) {
+        SetError(error, "unsupported MP3 format");
+        mpg123_close(h);
+        mpg123_delete(h);
+        return false;
+    }
     mpg123_format_none(h);
     mpg123_format(h, rate, channels, MPG123_ENC_FLOAT_32);
     out.rate = int(rate);
     out.channels = channels;
     out.samples.clear();
+    // The header's frame count is the file's word, not a fact: the
+    // reservation and the decoded length are both held to the cap.
+    const size_t maxValues = size_t(kMp3MaxSeconds) * size_t(rate) * size_t(channels);
     off_t length = mpg123_length(h);
-    if (length > 0) out.samples.reserve(size_t(length) * size_t(channels));
+    if (length > 0) out.samples.reserve(std::min(size_t(length) * size_t(channels), maxValues));
     std::vector<unsigned char> buf(65536);
     bool ok = true;
     for (;;) {
         size_t done = 0;
         int r = mpg123_read(h, buf.data(), buf.size(), &done);
         const float* f = reinterpret_cast<const float*>(buf.data());
+        if (out.samples.size() + done / sizeof(float) > maxValues) {
+            SetError(error, "MP3 longer than the limit");
+            out.samples = {};
+            ok = false;
+            break;
+        }
         out.samples.insert(out.samples.end(), f, f + done / sizeof(float));
         if (r == MPG123_DONE) break;
         if (r == MPG123_NEW_FORMAT) continue;
@@ -122,8 +141,8 @@ bool EncodeMp3(const std::string& path, const PcmBuffer& in, std::string* error)
         lame_close(gf);
         return false;
     }
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    std::string tmp;
+    FILE* f = CreateTempBeside(path, tmp);
     if (!f) {
         SetError(error, "cannot create output");
         lame_close(gf);

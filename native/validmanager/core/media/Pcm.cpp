@@ -1,6 +1,11 @@
 #include "core/media/Pcm.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <cstdio>
@@ -125,9 +130,52 @@ bool ReadRawS16(const std::string& path, int channels, int rate, PcmBuffer& out)
     return ok;
 }
 
+namespace {
+
+int OpenTempFd(const std::string& path, std::string& tmp) {
+    static const char kHex[] = "0123456789abcdef";
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        unsigned char r[8];
+        if (::getrandom(r, sizeof r, 0) != ssize_t(sizeof r)) return -1;
+        tmp = dir + "." + base + ".";
+        for (unsigned char b : r) {
+            tmp += kHex[b >> 4];
+            tmp += kHex[b & 15];
+        }
+        tmp += ".tmp";
+        int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::FILE* CreateTempBeside(const std::string& path, std::string& tmp) {
+    int fd = OpenTempFd(path, tmp);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (!f) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+    }
+    return f;
+}
+
+std::FILE* OpenForWriting(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size) {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
+    std::string tmp;
+    FILE* f = CreateTempBeside(path, tmp);
     if (!f) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     ok = (std::fflush(f) == 0) && ok;
@@ -166,13 +214,19 @@ bool ReadSoundFile(const std::string& path, PcmBuffer& out) {
 }
 
 bool WriteWav16(const std::string& path, const PcmBuffer& in) {
-    std::string tmp = path + ".tmp";
+    std::string tmp;
+    int fd = OpenTempFd(path, tmp);
+    if (fd < 0) return false;
     SF_INFO info{};
     info.samplerate = in.rate;
     info.channels = in.channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* sf = sf_open(tmp.c_str(), SFM_WRITE, &info);
-    if (!sf) return false;
+    SNDFILE* sf = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (!sf) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
     std::vector<int16_t> s(in.samples.size());
     for (size_t i = 0; i < s.size(); ++i) s[i] = FloatToS16(in.samples[i]);
     sf_count_t frames = in.Frames();

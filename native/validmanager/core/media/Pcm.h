@@ -2,6 +2,7 @@
 // Plain PCM helpers of the media family: buffers, sample conversion,
 // resampling, raw 16-bit files and WAV files. No threads, no devices.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ bool WriteWav16(const std::string& path, const PcmBuffer& in);
 
 // Writes data to path + ".tmp" then renames it over path.
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
+// A new private file (0600) beside path with an unguessable name, created
+// exclusively and never through a symbolic link, open for writing; its name
+// in tmp. Null when it cannot be made.
+std::FILE* CreateTempBeside(const std::string& path, std::string& tmp);
+// Opens path for writing from empty (0600 when created), never through a
+// symbolic link. Null when it cannot.
+std::FILE* OpenForWriting(const std::string& path);
 
 // "a/b/weak.mp3" -> "weak".
 std::string Stem(const std::string& name);

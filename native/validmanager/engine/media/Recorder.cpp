@@ -101,7 +101,7 @@ bool RecorderStart() {
     if (!RecorderPrepared()) RecorderPrepare(44100, 4096);
     std::lock_guard l(r.mutex);
     std::string path = WritablePath() + "mix.pcm";
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = vm::media::OpenForWriting(path);
     if (!f) {
         LogError("[error] recorder: cannot create " + path);
         return false;

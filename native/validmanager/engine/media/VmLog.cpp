@@ -39,7 +39,7 @@ bool ToHostLog(const char* level, const std::string& text) {
     if (!path || !*path) return false;
     const char* run = std::getenv("VALIDMANAGER_RUN_ID");
     std::string line = Stamp() + " " + level + " [" + (run ? run : "-") + "] validmanager: " + text + "\n";
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     ssize_t n = ::write(fd, line.data(), line.size());
     ::close(fd);

@@ -73,15 +73,7 @@ VM_API void BLESendRightData(const char* const* items, int32_t count, int32_t be
                              int32_t capo);
 VM_API void BLESendCustomData(int32_t command);
 
-/* Test support. vmTestBLEFlush waits until every command posted before it
- * has run on the Bluetooth thread. vmTestSimFrames copies what the simulated
- * instrument received, one decoded frame per line (see PROTOCOL.md), into
- * buffer (NUL-terminated, truncated to size) and returns the full length;
- * vmTestSimClear forgets them; vmTestSimDropLink makes the simulated
- * instrument lose the link. */
-VM_API void vmTestBLEFlush(void);
-VM_API int32_t vmTestSimFrames(char* buffer, int32_t size);
-VM_API void vmTestSimClear(void);
-VM_API void vmTestSimDropLink(void);
+/* The test hooks (vmTest*) are in validmanager/vm_test.h: only the test
+ * variant of the library has them. */
 
 #endif

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "core/media/Mp3.h"
 #include "core/media/Pcm.h"
@@ -102,7 +105,7 @@ TEST(MediaMp3, EncodeThenDecodeKeepsFormatAndDuration) {
         std::string path = (dir / "t.mp3").string();
         std::string err;
         ASSERT_TRUE(EncodeMp3(path, in, &err)) << err;
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
         PcmBuffer out;
         ASSERT_TRUE(DecodeMp3(path, out, &err)) << err;
         EXPECT_EQ(out.rate, c.rate);
@@ -111,6 +114,27 @@ TEST(MediaMp3, EncodeThenDecodeKeepsFormatAndDuration) {
         EXPECT_LE(std::llabs(out.Frames() - in.Frames()), 576 + 529 + 1152) << c.rate << "/" << c.channels;
         EXPECT_NEAR(ZeroCrossings(out.samples, c.channels) / out.Seconds(), 880.0, 30.0);
     }
+}
+
+// The header's frame count is the file's claim: a count of two billion
+// frames reserves no more than the cap and decodes what is really there.
+TEST(MediaMp3, AHeaderClaimingAHugeLengthDecodesWhatIsThere) {
+    zimbrel::test::TempDir dir;
+    std::ifstream in(ZIMBREL_FIXTURES "/resources/tone.mp3", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t xing = bytes.find("Xing");
+    ASSERT_NE(xing, std::string::npos);
+    PcmBuffer honest;
+    std::string err;
+    const std::string path = (dir / "claims.mp3").string();
+    ASSERT_TRUE(WriteFileReplacing(path, bytes.data(), bytes.size()));
+    ASSERT_TRUE(DecodeMp3(path, honest, &err)) << err;
+    bytes.replace(xing + 8, 4, "\x7f\xff\xff\xff");  // the frame count
+    ASSERT_TRUE(WriteFileReplacing(path, bytes.data(), bytes.size()));
+    PcmBuffer out;
+    ASSERT_TRUE(DecodeMp3(path, out, &err)) << err;
+    EXPECT_NEAR(double(out.Frames()), double(honest.Frames()), 576 + 529 + 1152);  // gapless trim aside
+    EXPECT_LE(out.samples.capacity(), size_t(30 * 60) * size_t(out.rate) * size_t(out.channels));
 }
 
 TEST(MediaMp3, DecodeRefusesWhatIsNotMp3) {

@@ -24,6 +24,7 @@
 
 #include "core/ble/LightProtocol.h"
 #include "validmanager/validmanager.h"
+#include "validmanager/vm_test.h"
 
 namespace vm::ble {
 namespace {
