@@ -190,6 +190,8 @@ void JQZimbrelAudio::PPlayEffect(const std::string& filename) {
     VM_CALL(0, playEffect, filename.c_str(), 0, 1.0f, 0.0f, 1.0f);
 }
 
+void JQZimbrelAudio::PSetEffectRootPath(const std::string& paths) { VM_CALL(0, setEffectRootPath, paths.c_str()); }
+
 void JQZimbrelAudio::PSetEffectVolume() {
     float v = 1.0f;
     VM_CALL(0, setEffectVolume, &v);

@@ -97,6 +97,8 @@ public:
     std::vector<StrikeInfo> PpollStriking();
     void PPreloadEffect(const std::string& filename);
     void PPlayEffect(const std::string& filename);
+    // Folders (':'-separated) where the library looks relative effect names up.
+    void PSetEffectRootPath(const std::string& paths);
     void PSetEffectVolume();
     void PkivMixerMp3ToWave(bool addHeader, const std::string& mp3path, const std::string& wavpath,
                             std::function<void(bool)> onfinish);

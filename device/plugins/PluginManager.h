@@ -2,6 +2,7 @@
 // The plug-in holder: creates the app's bridges once, in order, and owns
 // them for the life of the process.
 #include <memory>
+#include <string>
 
 #include "device/plugins/JQZimbrelAudio.h"
 #include "webclient/api/JQZimbrelServer.h"
@@ -26,6 +27,10 @@ public:
     std::unique_ptr<JQZimbrelRecord> zimbrelRecord;
     std::unique_ptr<JQZimbrelShareSDK> zimbrelShareSDK;
     std::unique_ptr<JQZimbrelServer> zimbrelServer;
+
+    // The effect folders handed to the device library: the data folder, then
+    // the package folder.
+    static std::string EffectRootPath();
 };
 
 }  // namespace zimbrel

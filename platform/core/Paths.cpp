@@ -9,11 +9,6 @@
 #include <fstream>
 #include <mutex>
 
-// A build of its own (the fuzz targets) may name its package folder; the
-// app and the tests find theirs at run time (see Layout()).
-#ifndef ZIMBREL_DEFAULT_PACKAGE_DIR
-#define ZIMBREL_DEFAULT_PACKAGE_DIR "package"
-#endif
 
 namespace zimbrel {
 namespace {
@@ -35,59 +30,46 @@ bool Below(const std::filesystem::path& base, const std::filesystem::path& p) {
     return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
 }
 
-// Where the package and the files built from it are, found from the
-// program's own place, so no build or source path is compiled in:
-//  - installed: <prefix>/bin/<program> with <prefix>/share/zimbrel/package,
-//    .../built (script archive, synthesised tracks) and .../atlases;
-//  - the build tree: the file "zimbrel-build.paths" that the build writes
-//    into its top folder, found in the program's folder or one above it.
-struct Layout {
-    std::filesystem::path package = ZIMBREL_DEFAULT_PACKAGE_DIR;
-    std::filesystem::path built, atlases;
-};
-
-Layout FindLayout() {
-    namespace fs = std::filesystem;
-    Layout l;
+// The staged package the build writes (build/app/zimbrel -> build/package;
+// a test program a level or two deeper finds the same one), or the
+// installed one (<prefix>/bin/zimbrel -> <prefix>/share/zimbrel/package):
+// the nearest "package" folder holding the package manifest, looking from the
+// executable's folder up to three levels above, and in share/zimbrel/ beside
+// each. Found from the program's own place, so no path is compiled in.
+std::filesystem::path PackageBesideExecutable() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return l;
-    fs::path share = exe.parent_path().parent_path() / "share/zimbrel";
-    if (fs::is_directory(share / "package", ec)) {
-        l.package = share / "package";
-        l.built = share / "built";
-        l.atlases = share / "atlases";
-        return l;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    auto dir = exe.parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up) {
+        for (auto candidate : {dir / "package", dir / "share/zimbrel/package"})
+            if (std::filesystem::is_regular_file(candidate / "Config" / "project.manifest", ec)) return candidate;
+        if (dir == dir.root_path()) break;
+        dir = dir.parent_path();
     }
-    fs::path dir = exe.parent_path();
-    for (int up = 0; up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
-        std::ifstream in(dir / "zimbrel-build.paths");
-        if (!in) {
-            if (dir == dir.root_path()) break;
-            continue;
-        }
-        std::string line;
-        while (std::getline(in, line)) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            std::string k = line.substr(0, eq), v = line.substr(eq + 1);
-            if (k == "package") l.package = v;
-            else if (k == "built") l.built = v;
-            else if (k == "atlases") l.atlases = v;
-        }
-        break;
-    }
-    return l;
+    return {};
 }
 
-const Layout& TheLayout() {
-    static const Layout l = FindLayout();
-    return l;
+const std::filesystem::path& StagedPackage() {
+    static const std::filesystem::path p = PackageBesideExecutable();
+    return p;
+}
+
+const std::filesystem::path& StagedAtlases() {
+    static const std::filesystem::path p =
+        StagedPackage().empty() ? std::filesystem::path() : StagedPackage().parent_path() / "atlases";
+    return p;
 }
 
 std::filesystem::path DefaultPackage() {
     if (const char* d = std::getenv("ZIMBREL_PACKAGE"); d && *d) return d;
-    return TheLayout().package;
+#ifdef ZIMBREL_DEFAULT_PACKAGE_DIR
+    // Stand-alone builds of the platform sources (the fuzzers) name theirs.
+    return ZIMBREL_DEFAULT_PACKAGE_DIR;
+#else
+    if (const auto& staged = StagedPackage(); !staged.empty()) return staged;
+    return "package";
+#endif
 }
 
 // Roots are kept absolute: names given to scripts (PathUtil) must mean the
@@ -116,8 +98,8 @@ Roots& R() {
 
 const std::filesystem::path& Paths::Package() { return R().package; }
 const std::filesystem::path& Paths::Data() { return R().data; }
-const std::filesystem::path& Paths::Built() { return TheLayout().built; }
-const std::filesystem::path& Paths::Atlases() { return TheLayout().atlases; }
+const std::filesystem::path& Paths::Built() { return StagedPackage(); }
+const std::filesystem::path& Paths::Atlases() { return StagedAtlases(); }
 void Paths::SetPackage(const std::filesystem::path& p) { R().package = Absolute(p); }
 void Paths::SetData(const std::filesystem::path& p) { R().data = Absolute(p); }
 

@@ -13,8 +13,9 @@ class Paths {
 public:
     static const std::filesystem::path& Package();
     static const std::filesystem::path& Data();
-    // The files the build makes from the package (the script archive "ldata",
-    // the synthesised tracks) and the packed atlases; empty when not found.
+    // The staged package the build makes (with the script archive "ldata" and
+    // the synthesised tracks) and the packed atlases beside it, found from the
+    // program's place (build tree or installed); empty when not found.
     static const std::filesystem::path& Built();
     static const std::filesystem::path& Atlases();
     static void SetPackage(const std::filesystem::path& p);

@@ -65,10 +65,14 @@ std::string ShapeItems(const chorddata& c, int32_t strings) {
 
 // --- load chain ---
 
-void ModuleGameBase::InitConfig() {
+void ModuleGameBase::BeginOpening() {
     // A chain still under way for an earlier opening is dropped.
     ++runGeneration_;
     loadFailed_ = false;
+}
+
+void ModuleGameBase::InitConfig() {
+    BeginOpening();
     LoadGTP();
 }
 

@@ -104,6 +104,10 @@ public:
 protected:
     // Logs, marks the chain stopped and leaves the screen (see the hook).
     void FailLoad(const std::string& line);
+    // A new opening: work of an earlier one is dropped and its failure
+    // forgotten (InitConfig does it; a screen that refuses its record before
+    // the chain starts calls it first).
+    void BeginOpening();
     // Posts work for the next scheduler update, dropped when the screen is
     // gone or has been set up again since.
     void Post(std::function<void()> action, float delay);

@@ -49,6 +49,16 @@ void FacadePlayAnalyser::PSetFreqValidInfo(int32_t index, const std::vector<floa
     else NoAnalyser();
 }
 
+void FacadePlayAnalyser::PPreloadEffect(const std::string& filename) {
+    if (audio) audio->PPreloadEffect(filename);
+    else NoAnalyser();
+}
+
+void FacadePlayAnalyser::PPlayEffect(const std::string& filename) {
+    if (audio) audio->PPlayEffect(filename);
+    else NoAnalyser();
+}
+
 bool FacadePlayFretboard::SendLeftData(const std::vector<std::string>& wire_frets, bool uk) {
     if (ble) return ble->SendLeftData(wire_frets, uk);
     NoFretboard();

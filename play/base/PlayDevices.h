@@ -24,6 +24,9 @@ public:
     virtual void PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
                                    const std::vector<float>& cfreqs, int32_t csize, int32_t vaildCount,
                                    int32_t processorTag) = 0;
+    // Effects of the device library: decoded once, played by name.
+    virtual void PPreloadEffect(const std::string& filename) = 0;
+    virtual void PPlayEffect(const std::string& filename) = 0;
 };
 
 class IPlayFretboard {
@@ -48,6 +51,8 @@ public:
     void PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
                            const std::vector<float>& cfreqs, int32_t csize, int32_t vaildCount,
                            int32_t processorTag) override;
+    void PPreloadEffect(const std::string& filename) override;
+    void PPlayEffect(const std::string& filename) override;
 };
 
 // Forwards to one fretboard link (not owned).

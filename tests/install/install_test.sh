@@ -16,7 +16,7 @@ check "the library in lib/zimbrel with a versioned name" \
 check "the library's SONAME carries the version" \
   'objdump -p "$p/lib/zimbrel/libvalidmanager.so" | grep -Eq "SONAME +libvalidmanager\.so\.[0-9]"'
 check "the package, archive and atlases under share/zimbrel" \
-  '[ -f "$p/share/zimbrel/package/settings.json" ] && [ -f "$p/share/zimbrel/built/ldata" ] && ls "$p"/share/zimbrel/atlases/*.png >/dev/null'
+  '[ -f "$p/share/zimbrel/package/settings.json" ] && [ -f "$p/share/zimbrel/package/ldata" ] && ls "$p"/share/zimbrel/atlases/*.png >/dev/null'
 check "no build or source path compiled in" \
   '! grep -aqF -e "$build" -e "$source" "$p/bin/zimbrel" "$p/lib/zimbrel/libvalidmanager.so"'
 

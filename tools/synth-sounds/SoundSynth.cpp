@@ -190,6 +190,11 @@ std::vector<float> Synthesise(const std::string& name, int& rate) {
         arpeggio({-12, -7, -3, 0}, 0.015, 0.3);
     } else if (base == "strokedown" || base == "down") {
         arpeggio({0, -3, -7, -12}, 0.015, 0.3);
+    } else if (base == "beat1") {
+        // The pattern's beat click: a short wooden knock.
+        b = Buf(22050, 0.08);
+        b.Burst(0, 0.03, 0.5, Hash(base), 60);
+        b.Tone(0, 0.08, 1800, 0.6, 45);
     } else if (base == "ca") {
         b = Buf(22050, 0.15);
         b.Burst(0, 0.15, 0.9, Hash(base), 35);
@@ -245,6 +250,23 @@ std::string EncodeWav(const std::vector<float>& samples, int rate) {
         u16(uint16_t(int16_t(q)));
     }
     return out;
+}
+
+std::vector<std::string> EffectNames() { return {"beat1", "up", "down"}; }
+
+bool WriteEffects(const std::string& folder, const Mp3Writer& writeMp3) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const std::string& n : EffectNames()) {
+        int rate = 0;
+        auto s = Synthesise(n, rate);
+        std::filesystem::path p = std::filesystem::path(folder) / (n + ".mp3");
+        if (!writeMp3(p.string(), s, rate)) {
+            std::fprintf(stderr, "synth-sounds: cannot write %s\n", p.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WriteAll(const std::string& folder) {

@@ -1,7 +1,7 @@
 -- The configuration and the course lists: Config.Init with the package's
 -- "Config/config.json", then the three course lists, each from the copy the
 -- boot update stored in the persistent folder when there is one, else from
--- the package.
+-- the package; then the chord list.
 
 local Configuration = {}
 
@@ -36,6 +36,9 @@ function Configuration.Load()
             Debug.LogError("[error] lua: course list missing: " .. c.file)
         end
     end
+    -- The chord list ("Config/chord.json"), through the root's resource
+    -- manager: the strum lessons' beats take their chord "C" from it.
+    if Managers and Managers.resourcemanager then Config.LoadChordData() end
     return true
 end
 

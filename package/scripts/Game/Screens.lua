@@ -65,6 +65,22 @@ Screens.handlers[34] = {
     end,
 }
 
+-- strikePause: the strum trainer's pause window. The trainer passes its
+-- restart as the entry "repracticeAction"; the window closes before it runs.
+-- Back closes the window; the trainer's clocks never stopped.
+Screens.handlers[35] = {
+    load = function(screen, data)
+        onClick(screen, "btnRestart", function()
+            local restart = data and data:GetData("repracticeAction")
+            if restart then restart() end
+        end)
+        onClick(screen, "btnBack", function()
+            local mm = modules()
+            if mm then mm:CloseWindow(false, EModuleTransitionType.eDirectOpen) end
+        end)
+    end,
+}
+
 -- Template names from the configuration; ids it does not name yet are
 -- left out (their screens cannot be made without a template).
 function Screens.Types()

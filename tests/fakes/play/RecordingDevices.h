@@ -52,6 +52,8 @@ public:
                         Join(cfreqs) + " " + std::to_string(csize) + " " + std::to_string(count) + " " +
                         std::to_string(tag));
     }
+    void PPreloadEffect(const std::string& filename) override { calls.push_back("preload " + filename); }
+    void PPlayEffect(const std::string& filename) override { calls.push_back("effect " + filename); }
     bool SendLeftData(const std::vector<std::string>& items, bool uk) override {
         calls.push_back("left " + Join(items) + " " + std::to_string(int(uk)));
         return true;
@@ -69,9 +71,13 @@ public:
 class RecordingServer : public IPlayServer {
 public:
     std::vector<std::string> calls;
-    void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()>,
-                   std::function<void()>) override {
+    // The actions handed with the last video.
+    std::function<void()> lastFinish, lastClose;
+    void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()> onFinish,
+                   std::function<void()> onclose) override {
         calls.push_back("video " + videoname + " " + std::to_string(int(directPlay)) + " " + Num(loading));
+        lastFinish = std::move(onFinish);
+        lastClose = std::move(onclose);
     }
     void AnalyzSongInfo(const std::string& musicid, const std::string& time) override {
         calls.push_back("song " + musicid + " " + time);

@@ -617,6 +617,20 @@ TEST_F(HandOffTest, PackageLevelTypeSelectionShowsTheLevelPassedByTheWindows) {
         for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
         GameObject::Destroy(screen->gameObject());
     }
+    // The strum trainer's pause window runs the action entry it was given.
+    {
+        UIDataPtr record = UIDataFactory::GetUIData(35);
+        ASSERT_NE(std::dynamic_pointer_cast<UIDataLua>(record), nullptr);
+        int restarts = 0;
+        record->AddData("repracticeAction", std::function<void()>([&] { ++restarts; }));
+        UIBase* screen = record->CreateInstance();
+        ASSERT_NE(screen, nullptr);
+        screen->LoadModule(record);
+        screen->GetUIButton("btnRestart")->OnClick();
+        EXPECT_EQ(restarts, 1);
+        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnBack")->onClick));
+        GameObject::Destroy(screen->gameObject());
+    }
     for (int id : {8, 34}) {
         UIDataPtr record = UIDataFactory::GetUIData(id);
         UIBase* screen = record->CreateInstance();

@@ -1,0 +1,149 @@
+#pragma once
+// The strum trainer (module 31): teaches the strum pattern of one strum
+// lesson in stages (preview, listening, practice) on one strip, then plays
+// the lesson's song. This class holds the screen's data, its loading, the
+// preview strip, the verdicts of every stage, the three-count timer and the
+// lead-in count-down, the strip pool, the pause window and the lesson video.
+// The listening, practice and song steps are added to it by the stages.
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Math.h"
+#include "platform/tasks/Task.h"
+#include "play/base/ModuleGameFallBaseUk.h"
+#include "play/widgets/ComUkMeasure.h"
+#include "shell/content/ChartData.h"
+#include "shell/content/CourseData.h"
+
+namespace zimbrel {
+
+class ModuleGameStrike : public Cloneable<ModuleGameStrike, ModuleGameFallBaseUk> {
+public:
+    enum class EGameStrikeState { ePreview = 0, eLearning = 1, ePractice = 2, eGameStart = 3 };
+
+    // --- virtual operations ---
+    void LoadModule(UIDataPtr moduledata) override;
+    bool UnloadModule(bool destroy) override;
+    void DidfinishTransition() override;
+    int32_t moduleID() const override { return 31; }
+    bool isUk() const override { return true; }
+    std::string GetBgmName() override;
+    std::string GetGtpName() override;
+    std::string GetSdataName() override { return {}; }
+    void InitComponents() override;
+    void InitModel() override;
+    void OnValidPass(int32_t index) override;
+    void OnValidMiss(int32_t index) override;
+    // The count-down with the backing track that the base requires. This
+    // screen's stages use Timer3 instead and never start it.
+    Task CounterDown() override;
+
+    void Update() override;
+
+    // --- fields ---
+    EGameStrikeState currentState = EGameStrikeState::ePreview;
+    Ref<courcedata> cource;
+    std::vector<Ref<beat>> strikeBeats;
+    std::vector<float> beatindex2StartTime;
+    float nextMeasureTime = 0;
+    int32_t redlinePosX = -760;
+    int32_t redlinePosY = -130;
+    float currentSpeed = 1;
+    int32_t lastBeatIndex = -1;
+    int32_t lastMeasureIndex = -1;
+    float moveSpeed = 0;
+    bool firstLevel = false;
+    Ref<videoData> video;
+    bool shouldPlay = false;
+    int32_t loopTimes = 0;
+    bool finishChord = false;
+    bool gameEndAni = false;
+    std::vector<Weak<ComUkMeasure>> unusedStroke;
+    std::vector<Weak<ComUkMeasure>> usingStroke;
+    std::map<int32_t, Weak<ComUkMeasure>> measureIndex2ComMap;
+    ComUkMeasure::WidgetList allBasicSpriteMap;
+    std::map<int32_t, Weak<UILabel>> allTextMap;
+    std::map<int32_t, Weak<RefDicObj>> allMeasureRef;
+    std::map<int32_t, ComUkMeasure::WidgetList> allBasicSpriteMapGame;
+    std::map<int32_t, std::map<int32_t, Weak<RefDicObj>>> allMeasureRefMapGame;
+
+    // The count digit sprite ("TimeCounter").
+    Weak<UISprite> timeCounter;
+    // Template of the energy spark's landing mark. The screen sets the
+    // energy bar directly and makes no spark, so it stays empty here.
+    Weak<GameObject> scoreHitCom;
+
+    // Beat width of the strips and the song panel, pixels.
+    static constexpr int32_t kBeatWidth = 380;
+    // The pattern's effects.
+    static constexpr const char* kBeatEffect = "Audio/beat1.mp3";
+    static constexpr const char* kUpEffect = "Audio/up.mp3";
+    static constexpr const char* kDownEffect = "Audio/down.mp3";
+
+    // --- shared with the stages ---
+    void ResetStrikePos();
+    // The three-count timer: a stepwise task of the screen on scaled time.
+    Task Timer3(std::function<void()> onStart, std::function<void()> onFinish);
+    // Starts Timer3 on the screen's object (it ends with the screen).
+    TaskId StartTimer3(std::function<void()> onStart, std::function<void()> onFinish);
+    void CreateValidResultFly(int32_t type);
+    ComUkMeasure* GetStroke();
+    void ReleaseStroke(ComUkMeasure* strip);
+    void CreateNewStroke();
+    void CreateMeasurePreStrike(int32_t measureIndex, bool gameplay);
+    // A delayed step of the screen through the scheduler: kept by id and
+    // cancelled when the screen is left. Returns the id.
+    int32_t RunLater(std::function<void()> action, float delay);
+
+    // --- buttons ---
+    void OnClickExit();
+    void OnClickPlayVideo();
+
+    // --- timed effects ---
+    // The energy spark's landing: a copy of scoreHitCom at targetPos, the
+    // spark gone 0.5 s later and the copy 1.5 s later, then RefreshEnergy.
+    void OnEnergySparkLanded(Vec3 targetPos, GameObject* newBeathit);
+    // The moon's "happy" face.
+    void RefreshEnergy();
+    // The strip builder's lookups: the record of measure MeasureIndex, and
+    // of the one after it.
+    static std::function<bool(const Ref<measureData>&)> IsMeasure(int32_t MeasureIndex);
+    static std::function<bool(const Ref<measureData>&)> IsNextMeasure(int32_t MeasureIndex);
+    // The pass-mark fade of one beat item: "StrokePassOutline"'s colour,
+    // read and written on the item found when the fade starts (a later
+    // verdict replacing allMeasureRef does not move it to another item).
+    struct PassMarkFade {
+        int32_t beatindex = 0;
+        Weak<RefDicObj> item;
+        Color getColor() const;
+        void setColor(const Color& c) const;
+    };
+    // Shows the pass marks of an item (pass, outline fade, background pulse).
+    void ShowPassMarks(RefDicObj* item);
+
+    // Ids of the scheduler steps still pending (tests and diagnostics).
+    const std::vector<int32_t>& pendingSteps() const { return pendingSteps_; }
+
+    // Registers the template reader of this screen ("ModuleGameStrike").
+    static void RegisterTemplate();
+
+    // The interface sound used by the count-downs.
+    static constexpr const char* kTimerSound = "timer";
+    static constexpr const char* kReadVoice = "strike_read";
+    // Lead-in trims of the count-down's last wait, seconds.
+    static constexpr float kAndroidTrim = 0.25f;
+    static constexpr float kIphoneTrim = 0.05f;
+    static float LeadInWait(float oneMeasureTime);
+
+private:
+    bool HasVideo() const;
+    void SetMoonFace(const std::string& face);
+    std::vector<int32_t> pendingSteps_;
+    uint32_t openGeneration_ = 0;
+};
+
+}  // namespace zimbrel
