@@ -169,6 +169,37 @@ TEST(AppProcessTest, StopSignalsSaveThePreferences) {
     }
 }
 
+// The command line by the usual conventions.
+TEST(AppProcessTest, CommandLineConventions) {
+    test::TempDir data;
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } rows[] = {
+        {{"--version"}, 0, "zimbrel " ZIMBREL_VERSION "\n", ""},
+        {{"-h"}, 0, "XDG_STATE_HOME", ""},
+        {{"--help"}, 0, "ZIMBREL_PACKAGE", ""},
+        {{"--seconds=0"}, 2, "", "S is a number of seconds above 0"},
+        {{"--seconds"}, 2, "", "--seconds needs a value"},
+        {{"--headless=yes"}, 2, "", "--headless=yes takes no value"},
+        {{"--no-such-option"}, 2, "", "unknown option --no-such-option"},
+        {{"--headless", "--seconds=1", "--data=" + data.path().string()}, 0, "(1.00 virtual s)", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0]);
+        Child c(row.args, kHeadlessEnv);
+        Outcome r = c.Wait(60);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+    }
+    Child help({"--help"}, kHeadlessEnv);
+    Outcome h = help.Wait(30);
+    for (const char* name : {"ZIMBREL_DATA", "ZIMBREL_PACKAGE", "XDG_DATA_HOME", "zimbrel.log", "-h, --help", "--version"})
+        EXPECT_NE(h.out.find(name), std::string::npos) << name;
+}
+
 // Start-up errors: one line that names the cause and the way to put it
 // right, exit 1, and the app goes no further.
 TEST(AppProcessTest, StartUpErrorsSayWhatAndHowToFixIt) {
