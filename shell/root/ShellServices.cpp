@@ -16,7 +16,9 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 
@@ -24,6 +26,8 @@ void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
     RegisterWidgetTemplates();
+    // Lesson videos stored ahead of playing come through the web client.
+    UINodeManager::Download = &JQZimbrelServer::Download;
     RegisterPlayWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {
