@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "platform/script/LuaBind.h"
 #include "screens/bindings/ScreenBindings.h"
 #include "screens/chordlibrary/ModuleChordLibraryUk.h"
@@ -9,11 +12,15 @@ void BindModuleChordLibraryUk(lua_State* L) {
     using C = ModuleChordLibraryUk;
     lua::LuaClass<C>(L, "ModuleChordLibraryUk")
         .Base<UIBaseModule>()
-        .Property("backBtn", &C::backBtn)
-        .Property("chordExample", &C::chordExample)
-        .Property("chordGrid", &C::chordGrid)
+        .ReadOnly<UIButton*>("backBtn", std::function<UIButton*(C*)>([](C* s) { return s->backBtn.get(); }))
+        .ReadOnly<RefDicObj*>("chordExample", std::function<RefDicObj*(C*)>([](C* s) { return s->chordExample.get(); }))
+        .ReadOnly<UIGrid*>("chordGrid", std::function<UIGrid*(C*)>([](C* s) { return s->chordGrid.get(); }))
         .Property("allChord", &C::allChord)
-        .Property("allChordRef", &C::allChordRef)
+        .ReadOnly<std::vector<RefDicObj*>>("allChordRef", std::function<std::vector<RefDicObj*>(C*)>([](C* c) {
+                                               std::vector<RefDicObj*> out;
+                                               for (auto& r : c->allChordRef) out.push_back(r.get());
+                                               return out;
+                                           }))
         .Method("Init", &C::Init)
         .Method("InitSimpleChord", &C::InitSimpleChord)
         .Method("OnClickGoBack", &C::OnClickGoBack);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "platform/script/LuaBind.h"
 #include "screens/bindings/ScreenBindings.h"
 #include "screens/settings/ModuleSettingUk.h"
@@ -9,11 +11,11 @@ void BindModuleSettingUk(lua_State* L) {
     using S = ModuleSettingUk;
     lua::LuaClass<S>(L, "ModuleSettingUk")
         .Base<UIBaseModule>()
-        .Property("btnBack", &S::btnBack)
-        .Property("btnBluetooth", &S::btnBluetooth)
-        .Property("BtnCustomLight", &S::BtnCustomLight)
-        .Property("BtnStrikeMode", &S::BtnStrikeMode)
-        .Property("Btnaudio", &S::Btnaudio)
+        .ReadOnly<UIButton*>("btnBack", std::function<UIButton*(S*)>([](S* s) { return s->btnBack.get(); }))
+        .ReadOnly<UIButton*>("btnBluetooth", std::function<UIButton*(S*)>([](S* s) { return s->btnBluetooth.get(); }))
+        .ReadOnly<UIButton*>("BtnCustomLight", std::function<UIButton*(S*)>([](S* s) { return s->BtnCustomLight.get(); }))
+        .ReadOnly<UIButton*>("BtnStrikeMode", std::function<UIButton*(S*)>([](S* s) { return s->BtnStrikeMode.get(); }))
+        .ReadOnly<UIButton*>("Btnaudio", std::function<UIButton*(S*)>([](S* s) { return s->Btnaudio.get(); }))
         .Method("Init", &S::Init)
         .Method("OnClickBack", &S::OnClickBack)
         .Method("OnClickCustomLight", &S::OnClickCustomLight)

@@ -5,6 +5,8 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/chart/ModuleGameUkFall.h"
+#include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
@@ -18,6 +20,7 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/root/LuaManager.h"
 #include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
 #include "webclient/api/JQZimbrelServer.h"
@@ -36,6 +39,8 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleSongInfoUk::RegisterTemplate();
+        ModuleGameUkFall::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
@@ -64,6 +69,7 @@ void InstallShellServices(ResourceManager& rm) {
         [manager](const std::string& path) { manager->Unload(path, EResType::Texture2D); },
     });
     BindAudioToResources(rm);
+    ModuleSongInfoUk::ScriptState = [] { return LuaManager::GetMainState(); };
 }
 
 }  // namespace zimbrel
