@@ -27,6 +27,11 @@ Table& T() {
     static Table t;
     return t;
 }
+// Kept apart from the table: components subscribe for their own life.
+std::map<int, std::function<void()>>& Listeners() {
+    static std::map<int, std::function<void()>> l;
+    return l;
+}
 
 std::string ReadLanguagePref(std::string_view def) {
     auto& t = T();
@@ -171,8 +176,20 @@ bool Localization::SetLanguage(std::string_view name) {
     if (it == t.languages.end()) return false;
     t.current = int(it - t.languages.begin());
     WriteLanguagePref(name);
+    // By id on a copy: a listener may add or remove listeners.
+    auto listeners = Listeners();
+    for (auto& [id, fn] : listeners)
+        if (Listeners().count(id) && fn) fn();
     return true;
 }
+
+int Localization::AddChangeListener(std::function<void()> listener) {
+    static int next = 0;
+    Listeners()[++next] = std::move(listener);
+    return next;
+}
+
+void Localization::RemoveChangeListener(int id) { Listeners().erase(id); }
 
 std::vector<std::string> Localization::knownLanguages() {
     EnsureLoaded();

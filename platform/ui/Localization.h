@@ -35,6 +35,10 @@ public:
     // Picks a language by its column name; unknown names are refused (false).
     static bool SetLanguage(std::string_view name);
     static std::vector<std::string> knownLanguages();
+    // Told after every change of the language (main thread); returns an id
+    // for RemoveChangeListener.
+    static int AddChangeListener(std::function<void()> listener);
+    static void RemoveChangeListener(int id);
 
     // Parses a table (quoted fields, doubled quotes, line breaks in quotes).
     // False and nothing changed when the bytes hold no header row.

@@ -11,7 +11,9 @@
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
 #include "play/strum/ModuleGameStrike.h"
+#include "screens/chordlibrary/ModuleChordLibraryUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "screens/settings/ModuleSettingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
 #include "shell/modules/UITextureSource.h"
@@ -40,6 +42,8 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleSongInfoUk::RegisterTemplate();
         ModuleGameUkFall::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
+        ModuleSettingUk::RegisterTemplate();
+        ModuleChordLibraryUk::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Localization.h"
 #include "platform/ui/Tweeners.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
@@ -196,6 +197,27 @@ void RefDicObj::OnCloned(const GameObject& src, GameObject& dst) {
 
 void UILanguageNode::OnCloned(const GameObject& src, GameObject& dst) {
     mLabel.Reset(static_cast<UILabel*>(MapComponent(mLabel.get(), src, dst)));
+}
+
+void UILanguageNode::Refresh() {
+    // Without a label of its own choosing, the label on the same object.
+    UILabel* l = mLabel ? mLabel.get() : gameObject()->GetComponent<UILabel>();
+    if (l && !nodeID.empty()) l->SetText(Localization::Get(nodeID));
+}
+
+void UILanguageNode::OnEnable() {
+    Refresh();
+    if (!listener_) {
+        Weak<UILanguageNode> self(this);
+        listener_ = Localization::AddChangeListener([self] {
+            if (UILanguageNode* n = self.get()) n->Refresh();
+        });
+    }
+}
+
+void UILanguageNode::OnDisable() {
+    if (listener_) Localization::RemoveChangeListener(listener_);
+    listener_ = 0;
 }
 
 // ---- template readers ----

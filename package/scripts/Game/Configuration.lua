@@ -20,7 +20,14 @@ Configuration.courseFiles = {
     { file = "Config/Cource/newcourses_jp.json", loader = "LoadGameCourseJP" },
 }
 
+-- The game-sound switch the user set on the settings screen survives a
+-- restart: the native half starts unmuted and leaves restoring it to us.
+function Configuration.RestoreSwitches()
+    UserDataUk.audiomute = PlayerPrefs.GetInt("AUDIOMUTE", 0) == 1
+end
+
 function Configuration.Load()
+    Configuration.RestoreSwitches()
     local text = File.ReadAllText(PathUtil.GetUnpackPath() .. "/Config/config.json")
     if not text then
         Debug.LogError("[error] lua: Config/config.json is missing from the package")

@@ -3,6 +3,7 @@
 #include "device/bindings/DeviceBindings.h"
 #include "platform/script/ScriptBinders.h"
 #include "play/bindings/PlayBindings.h"
+#include "screens/bindings/ScreenBindings.h"
 #include "webclient/bindings/WebClientBindings.h"
 
 namespace zimbrel {
@@ -49,6 +50,7 @@ void RegisterScriptBindings() {
     RegisterDeviceBindings();
     RegisterPlayBindings();
     RegisterWebClientBindings();
+    RegisterScreenBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
     ScriptBinders::Add("Json", BindJson);

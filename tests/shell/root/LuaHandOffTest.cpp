@@ -10,6 +10,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "shell/config/UserDataUk.h"
 #include "platform/script/LuaBind.h"
 #include "platform/ui/UITemplate.h"
 #include "shell/content/CourseData.h"
@@ -466,6 +468,22 @@ TEST_F(HandOffTest, PackageScriptsRegisterTheScriptScreens) {
     UIDataLua::LuaModuleInit = nullptr;
 }
 
+TEST_F(HandOffTest, PackageScriptsRestoreTheGameSoundSwitch) {
+    Settings::Clear(LuaConst::passwordSetting);
+    std::filesystem::copy_file(LuaManager::BuiltArchivePath(), LuaConst::archivePath());
+    RegisterScriptBindings();
+    for (int stored : {1, 0}) {
+        PlayerPrefs::SetInt("AUDIOMUTE", stored);
+        UserDataUk::audiomute = !stored;
+        ASSERT_TRUE(Start().started());
+        EXPECT_EQ(UserDataUk::audiomute, stored == 1);
+        manager_.reset();
+    }
+    UserDataUk::audiomute = false;
+    UIDataLua::LuaModuleTypes.clear();
+    UIDataLua::LuaModuleInit = nullptr;
+}
+
 TEST_F(HandOffTest, RecordsArriveAsTheirOwnClass) {
     Archive({{"Main.lua", R"lua(
         function Main()
@@ -542,7 +560,7 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",
           "UITweener", "TweenPosition", "TweenScale", "TweenRotation", "TweenAlpha", "TweenColor", "TweenFill", "Tween",
           "Sequence", "Tweens", "Ease", "LoopType", "UpdateType", "Input", "KeyCode", "UIPivot", "UIClipping",
-          "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList"}) {
+          "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList", "ModuleSettingUk", "ModuleChordLibraryUk"}) {
         lua_getglobal(state.L(), global);
         EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
         lua_pop(state.L(), 1);
