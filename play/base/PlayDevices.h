@@ -27,6 +27,9 @@ public:
     // Effects of the device library: decoded once, played by name.
     virtual void PPreloadEffect(const std::string& filename) = 0;
     virtual void PPlayEffect(const std::string& filename) = 0;
+    // Native strum detection (mode as the facade takes it).
+    virtual void PstartStriking(int32_t mode) = 0;
+    virtual void PstopStriking() = 0;
 };
 
 class IPlayFretboard {
@@ -53,6 +56,8 @@ public:
                            int32_t processorTag) override;
     void PPreloadEffect(const std::string& filename) override;
     void PPlayEffect(const std::string& filename) override;
+    void PstartStriking(int32_t mode) override;
+    void PstopStriking() override;
 };
 
 // Forwards to one fretboard link (not owned).
