@@ -8,6 +8,7 @@
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
+#include "play/singalong/ModuleGameUkSing.h"
 #include "play/strum/ModuleGameStrike.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
@@ -31,6 +32,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
+        ModuleGameUkSing::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

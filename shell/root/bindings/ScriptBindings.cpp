@@ -1,5 +1,6 @@
 #include "shell/root/bindings/ScriptBindings.h"
 
+#include "play/bindings/BindSingalong.h"
 #include "shell/root/ScriptBinders.h"
 #include "webclient/bindings/WebClientBindings.h"
 
@@ -51,6 +52,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
     ScriptBinders::Add("PluginManager", BindPluginManager);
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
+    ScriptBinders::Add("ELibsongMode", BindELibsongMode);
     RegisterWebClientBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
