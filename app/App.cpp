@@ -103,18 +103,19 @@ int RunApp(const AppOptions& opt) {
                 Paths::Data().c_str());
     Narration::SetPrinting(true);
     InstallStopSignals();
-    // The boot scene attaches the root in the first frame; a start-up that
-    // failed there ends the run at once instead of idling to the time limit.
+    // The boot updater attaches the root once the content is in place; a
+    // start-up that failed there ends the run at once instead of idling to
+    // the time limit.
     std::string failure;
     bool checked = false;
     engine.AddHook(Phase::EndOfFrame, [&] {
         if (g_stopSignal) engine.Quit();
-        if (checked) return;
+        if (checked || !Zimbrel::GETINSTANCE) return;
         checked = true;
         failure = StartUpFailure();
         if (!failure.empty()) engine.Quit();
     });
-    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    RegisterAppScenes();
     engine.LoadScene(0);
     engine.Run(seconds, !opt.headless);
     frontEnd.reset();
@@ -128,6 +129,7 @@ int RunApp(const AppOptions& opt) {
     Engine::Reset();
     PlayerPrefs::Save();
     RestoreStopSignals();
+    if (!checked && signal == 0) failure = "the boot updater did not hand over to the root in time";
     if (!failure.empty()) {
         std::fprintf(stderr, "zimbrel: start-up failed: %s; see %s\n", failure.c_str(), logFile.c_str());
         return 1;

@@ -17,7 +17,7 @@ void Usage() {
         "  --window WxH    the window's size in pixels (default 1280x720)\n"
         "  --hold-sign-in  test option: print the sign-in screen's layout once it is shown\n"
         "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
-        "  --package DIR   the app package folder (default: the source tree's package/)\n"
+        "  --package DIR   the app package folder (default: the staged package beside the program's folder)\n"
         "  --data DIR      the persistent data folder (default: $XDG_DATA_HOME/zimbrel or\n"
         "                  ~/.local/share/zimbrel; made private to the user)\n"
         "  --help          this text");

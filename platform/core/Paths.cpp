@@ -8,9 +8,6 @@
 #include <cstring>
 #include <mutex>
 
-#ifndef ZIMBREL_DEFAULT_PACKAGE_DIR
-#define ZIMBREL_DEFAULT_PACKAGE_DIR "package"
-#endif
 
 namespace zimbrel {
 namespace {
@@ -32,9 +29,33 @@ bool Below(const std::filesystem::path& base, const std::filesystem::path& p) {
     return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
 }
 
+// The staged package the build writes beside the program's folder
+// (build/app/zimbrel -> build/package; a test program a level or two deeper
+// finds the same one): the nearest "package" folder holding the package
+// manifest, looking from the executable's folder up to three levels above.
+std::filesystem::path PackageBesideExecutable() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    auto dir = exe.parent_path();
+    for (int up = 0; up < 4 && !dir.empty(); ++up) {
+        auto candidate = dir / "package";
+        if (std::filesystem::is_regular_file(candidate / "Config" / "project.manifest", ec)) return candidate;
+        if (dir == dir.root_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
+}
+
 std::filesystem::path DefaultPackage() {
     if (const char* d = std::getenv("ZIMBREL_PACKAGE"); d && *d) return d;
+#ifdef ZIMBREL_DEFAULT_PACKAGE_DIR
+    // Stand-alone builds of the platform sources (the fuzzers) name theirs.
     return ZIMBREL_DEFAULT_PACKAGE_DIR;
+#else
+    if (auto staged = PackageBesideExecutable(); !staged.empty()) return staged;
+    return "package";
+#endif
 }
 
 // Roots are kept absolute: names given to scripts (PathUtil) must mean the

@@ -100,11 +100,14 @@ bool OwnerGone(const RunningTask& t) {
 }
 
 // Resumes one task's leaf; returns true when the whole task has ended.
+// The task's handle is taken first: a task that starts another task while
+// it runs can grow the runner's list, which moves `t`.
 bool Advance(RunningTask& t) {
-    auto leaf = Leaf(t.root);
+    const Task::Handle root = t.root;
+    auto leaf = Leaf(root);
     leaf.resume();
-    Prune(t.root);
-    for (auto h = t.root; h; h = h.promise().child) {
+    Prune(root);
+    for (auto h = root; h; h = h.promise().child) {
         if (h.promise().error) {
             try {
                 std::rethrow_exception(h.promise().error);
@@ -116,7 +119,7 @@ bool Advance(RunningTask& t) {
             return true;
         }
     }
-    return t.root.done();
+    return root.done();
 }
 
 }  // namespace

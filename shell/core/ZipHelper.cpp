@@ -296,7 +296,7 @@ bool ZipHelper::UnZip(const std::string& zipedFile, const std::string& strDirect
     return ok;
 }
 
-bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun) {
+bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun, const std::string& root) {
     std::string bytes;
     {
         std::ostringstream all;
@@ -311,6 +311,8 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
     if (!zr.OpenMemory(std::move(bytes))) return false;
     std::vector<Staged> staged;
     std::vector<fs::path> planned;
+    std::error_code rootEc;
+    const fs::path canonRoot = root.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(root, rootEc), rootEc);
     for (auto& e : zr.entries()) {
         Log::Info(e.name + "  SIZE : " + std::to_string(e.size));
         std::string file = FileNamePart(e.name);
@@ -329,6 +331,11 @@ bool ZipHelper::UnzipFile(std::istream& stream, bool overWrite, const DesDirFun&
             return false;
         }
         if (FileNamePart(target).empty()) continue;
+        if (!root.empty() && !StaysUnder(canonRoot, t)) {
+            Log::Error("[error] unsafe zip entry refused: " + e.name);
+            DropStaged(staged);
+            return false;
+        }
         std::error_code ec;
         bool taken = std::find(planned.begin(), planned.end(), t) != planned.end();
         if ((fs::exists(t, ec) || taken) && !overWrite) continue;

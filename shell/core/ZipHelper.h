@@ -36,8 +36,11 @@ public:
     static bool UnZip(const std::string& zipedFile, const std::string& strDirectory,
                       const std::string& password, bool overWrite, const DesDirFun& desDirFun = {});
     // Unpacks an archive stream; each entry's file name (folders dropped) is
-    // mapped to its target by desDirFun.
-    static bool UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun);
+    // mapped to its target by desDirFun (an empty target skips the entry).
+    // With a root, a target that would land outside it, links resolved,
+    // refuses the whole archive.
+    static bool UnzipFile(std::istream& stream, bool overWrite, const DesDirFun& desDirFun,
+                          const std::string& root = {});
     using DesFun = std::function<void(const std::string& name, const std::string& bytes)>;
     // Reads the file entries (with that extension when not empty) into memory.
     static bool UnloadZipToSteam(const std::string& zipedFile, const std::string& password,

@@ -17,7 +17,9 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 
@@ -25,6 +27,8 @@ void InstallShellServices(ResourceManager& rm) {
     RegisterScreenTemplates();
     RegisterPromptTemplates();
     RegisterWidgetTemplates();
+    // Lesson videos stored ahead of playing come through the web client.
+    UINodeManager::Download = &JQZimbrelServer::Download;
     RegisterPlayWidgetTemplates();
     static bool screensRegistered = false;
     if (!screensRegistered) {

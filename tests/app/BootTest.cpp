@@ -18,6 +18,7 @@
 #include "platform/ui/Widgets.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/boot/AppScenes.h"
+#include "shell/boot/UpdateManager.h"
 #include "shell/prompt/PromptManager.h"
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/modules/ModuleManager.h"
@@ -48,6 +49,7 @@ protected:
         Narration::SetListener(nullptr);
         Reachability::SetFake(std::nullopt);
         Engine::Reset();
+        UpdateManager::ResetStatics();
         Zimbrel::ISFOREIGN = false;
         Zimbrel::ISPUBLISH = true;
         JQZimbrelServer::loginCallBack = nullptr;
@@ -63,24 +65,30 @@ protected:
             if (l.find(text) != std::string::npos) t.push_back(time);
         return t;
     }
-    // A started root on its own object, as the boot step attaches it.
+    // Boots through the updater until it has attached the root.
     Zimbrel* StartRoot() {
-        BootStarter::ProvideContent(LuaManager::BuiltArchivePath());
-        rootObj = GameObject::Create("Zimbrel");
-        auto cam = GameObject::Create("Camera", rootObj.get());
-        GameObject::Create("MaskPanel", cam.get())->SetActive(false);
-        GameObject::Create("UIRoot")->tag = "CameraRoot";
-        auto* root = rootObj->AddComponent<Zimbrel>();
-        root->StartUp();
-        return root;
+        RegisterAppScenes();
+        Engine::Get().LoadScene(0);
+        for (int i = 0; i < 500 && !Zimbrel::GETINSTANCE; ++i) Engine::Get().Tick(0.02);
+        return Zimbrel::GETINSTANCE;
+    }
+    // A data folder a first start filled.
+    void FillDataFolder() {
+        ASSERT_NE(StartRoot(), nullptr);
+        Engine::Reset();
+        UpdateManager::ResetStatics();
+        // The process that filled it has ended: its preference store is closed.
+        const auto dir = Paths::Data();
+        Paths::SetData(data_.path());
+        PlayerPrefs::Reopen();
+        Paths::SetData(dir);
     }
     std::mutex m;
     std::vector<std::pair<double, std::string>> lines;
-    std::shared_ptr<GameObject> rootObj;
 };
 
 TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
-    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    RegisterAppScenes();
     Engine::Get().LoadScene(0);
     Engine::Get().Pump(4.0);
     ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
@@ -101,7 +109,7 @@ TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
 // screen, logs what it repaired, and the next start is clean.
 TEST_F(BootTest, DamagedDataFolderRepairsItself) {
     namespace fs = std::filesystem;
-    const std::string table = BootStarter::kPathTable;
+    const std::string table = "Config/config_res_path_config.json";
     auto truncated = [](const fs::path& p) {
         auto b = ReadFile(p).value_or("");
         return b.substr(0, b.size() / 2);
@@ -132,11 +140,11 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
         test::TempDir dir;
         Paths::SetData(dir.path());
         // A folder a first start filled, then damaged in one place.
-        BootStarter::ProvideContent(archive);
+        FillDataFolder();
         ASSERT_TRUE(WriteFileAtomic(dir / row.file, row.bytes));
         // Control: the check the repair rests on tells the damage apart.
         if (row.file != "settings.json" && row.file != "playerprefs.db") {
-            EXPECT_FALSE(BootStarter::Decodes(row.file, row.bytes));
+            EXPECT_FALSE(UpdateManager::Decodes(row.file, row.bytes));
         }
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "first start" : "second start");
@@ -145,7 +153,7 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
             LogCapture cap;
             Settings::Load();
             PlayerPrefs::Reopen();
-            RegisterAppScenes(archive);
+            RegisterAppScenes();
             Engine::Get().LoadScene(0);
             Engine::Get().Pump(4.0);
             ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
@@ -161,7 +169,7 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
             }
         }
         if (row.file != "settings.json" && row.file != "playerprefs.db") {
-            EXPECT_TRUE(BootStarter::Decodes(row.file, ReadFile(dir / row.file).value_or("")));
+            EXPECT_TRUE(UpdateManager::Decodes(row.file, ReadFile(dir / row.file).value_or("")));
         }
         // The damaged store and settings are kept beside the fresh ones.
         int kept = 0;
@@ -176,15 +184,15 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
 // background to a file that is not there): the prompt window says so and
 // its button lets the start-up go on, instead of a loading screen for ever.
 TEST_F(BootTest, FailedStartUpPreloadShowsThePromptAndGoesOn) {
-    const std::string table = BootStarter::kPathTable;
-    BootStarter::ProvideContent(LuaManager::BuiltArchivePath());
+    const std::string table = "Config/config_res_path_config.json";
+    FillDataFolder();
     auto rows = ReadFile(Paths::Data() / table).value_or("");
     const std::string packaged = R"("Path": "Textures/", "HeadAdd": "", "Extenstion": "",   "FileType": 1)";
     size_t at = rows.find(packaged);
     ASSERT_NE(at, std::string::npos);
     rows.replace(at, packaged.size(), R"("Path": "Textures/", "HeadAdd": "", "Extenstion": "png", "FileType": 3)");
     ASSERT_TRUE(WriteFileAtomic(Paths::Data() / table, rows));
-    RegisterAppScenes(LuaManager::BuiltArchivePath());
+    RegisterAppScenes();
     Engine::Get().LoadScene(0);
     Engine::Get().Pump(6.0);
     ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);

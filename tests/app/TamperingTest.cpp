@@ -97,10 +97,18 @@ std::string Bytecode(const std::string& code, bool asLiteral) {
 class TamperingTest : public ::testing::Test {
 protected:
     test::TempDir tmp_;
-    AppRun Prepare(const std::string& name) {
+    // filled: a data folder an earlier start filled, its stored manifest the
+    // package's, so the boot updater keeps what it finds there (a planted
+    // file included, as long as it reads); else an empty one.
+    AppRun Prepare(const std::string& name, bool filled = true) {
         AppRun r;
         r.data = tmp_ / name;
         fs::create_directories(r.data);
+        if (filled) {
+            fs::create_directories(r.data / "Config");
+            fs::copy_file(fs::path(ZIMBREL_BINARY_DIR) / "package/Config/project.manifest",
+                          r.data / "Config/project.manifest");
+        }
         r.env["ZIMBREL_SCRIPT_ARCHIVE_PASSWORD"] = kPassword;
         r.env["PLANTED_MARKER"] = (r.data / "planted-ran").string();
         return r;
@@ -204,7 +212,7 @@ TEST_F(TamperingTest, DataFolderSettingsChooseNoCode) {
 // whatever the umask it was started with; an older data folder left open to
 // others is narrowed.
 TEST_F(TamperingTest, EverythingWrittenIsPrivate) {
-    AppRun r = Prepare("modes");
+    AppRun r = Prepare("modes", false);  // the updater writes every file
     r.env.erase("ZIMBREL_SCRIPT_ARCHIVE_PASSWORD");  // the package's own archive
     ::chmod(r.data.c_str(), 0755);
     const mode_t old = ::umask(022);

@@ -27,7 +27,9 @@ TempDir::~TempDir() {
 void EngineTest::SetUp() {
     Engine::Reset();
     Input::Reset();
-    Paths::SetPackage(std::filesystem::path(ZIMBREL_SOURCE_DIR) / "package");
+    // The staged package the app runs from: the package folder's content
+    // with the script archive, the sample song's tracks and the manifest.
+    Paths::SetPackage(std::filesystem::path(ZIMBREL_BINARY_DIR) / "package");
     Paths::SetData(data_.path());
     Settings::Load();
     // No test reaches past this machine, whatever the environment says.

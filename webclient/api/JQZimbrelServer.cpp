@@ -180,10 +180,4 @@ void JQZimbrelServer::WeixinGetTokenWeb(const std::string& url, std::function<vo
 
 void JQZimbrelServer::UserSysnData() { Log::Error(std::string("[error] progress sync: ") + kNoClient); }
 
-void JQZimbrelServer::PlayVideo(const std::string& videoname, bool, float, std::function<void()>,
-                                std::function<void()>) {
-    Log::Error("[error] PlayVideo " + videoname + ": the lesson-video download is not available in this build; "
-               "the video is not shown");
-}
-
 }  // namespace zimbrel

@@ -131,12 +131,53 @@ public:
     // Progress sync of the user record.
     void UserSysnData();
 
-    // The lesson video, downloaded first when it is not stored. Not built
-    // yet: the call logs that and calls nothing back, so no video plays.
+    // ---- content transfers (webclient/transfer) ---------------------------
+    // Course and library song packages: fetched whole, unpacked into the
+    // persistent folder so every entry lands where the resource manager
+    // loads it by name and type. The first step runs within the call;
+    // progress goes to processAction once per frame while the transfer runs;
+    // finishAction runs once every entry was written. A failed transfer, or
+    // a package that cannot be unpacked, closes the loading overlay and
+    // shows DownloadError; neither action runs and nothing is written.
+    void DownloadCourse(const std::string& courseName, std::function<void()> finishAction,
+                        std::function<void(float)> processAction, bool showLoad);
+    void DownloadLibrary(const std::string& id, std::function<void()> finishAction,
+                         std::function<void(float)> processAction, bool showLoad);
+    // Where a package entry (its file name) is stored: ".mp3", ".json" and
+    // ".prc" by the path table, anything else in the persistent folder's root.
+    // Empty (the entry is skipped, logged) for the app's own files there.
+    std::string MusicZipPathFunc(const std::string& filename);
+    // The failure prompt of the transfers; its OK leads to the main menu.
+    void DownloadError(const std::string& errorMsg);
+
+    // The lesson video, downloaded first when it is not stored; `loading` is
+    // the time-out in seconds of frame time (total twice that, no progress
+    // for that long). onFinish also runs when the download fails.
     void PlayVideo(const std::string& videoname, bool directPlay, float loading, std::function<void()> onFinish,
                    std::function<void()> onclose);
+    // The cover's texture (none after a failed transfer): from the cache at
+    // once, else after one transfer however many requests wait for it.
+    void DownloadCover(const std::string& coverimg, std::function<void(TexturePtr)> callBack);
+    // A plain download of url to savePath, as a task the caller queues. A
+    // second call for a url in flight ends at once and calls nothing.
+    static Task Download(std::string url, std::string savePath, std::function<void()> OnCallBack,
+                         std::function<void(float)> OnProcess, std::function<void(const std::string&)> OnError);
+    // The cache file of a cover name under the persistent folder; false
+    // (logged) when the name could leave the cover folder.
+    static bool CoverPath(const std::string& coverimg, std::string& out);
+    // The address of a cover name: coverUrl + "/" + name, or the name itself
+    // when it is a whole address.
+    static std::string CoverUrl(const std::string& coverimg);
 
 private:
+    Task DownCourse(std::string courseName, std::function<void()> finishAction,
+                    std::function<void(float)> processAction);
+    Task DownLoadLibrary(std::string id, std::function<void()> finishAction, std::function<void(float)> processAction);
+    // The shared end of a package transfer: unpack, or report.
+    bool UnpackPackage(const std::string& bytes);
+    Task DownLoadVideo(std::string key, bool directPlay, std::function<void(float)> process, float loading,
+                       std::function<void()> onFinish, std::function<void()> onclose);
+    Task DownloadImg(std::string coverimg, std::string path);
     HttpFields Headers() const;
     Task DirectRequest(std::string url, HttpFields form, HttpFields headers, std::function<void(const Reply&)> reply);
     // The second request kind: the body text to OnCallBack, or the

@@ -1,4 +1,5 @@
 #include "platform/script/LuaBind.h"
+#include "shell/core/ZTimer.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/bindings/WebClientBindings.h"
 
@@ -34,7 +35,21 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("AnalyzLevelFreqInfo", &W::AnalyzLevelFreqInfo)
         .Method("ReportSongTime", &W::ReportSongTime)
         .Method("LoginToken", &W::LoginToken)
-        .Method("UserSysnData", &W::UserSysnData);
+        .Method("UserSysnData", &W::UserSysnData)
+        .Method("DownloadCourse", &W::DownloadCourse)
+        .Method("DownloadLibrary", &W::DownloadLibrary)
+        .Method("MusicZipPathFunc", &W::MusicZipPathFunc)
+        .Method("DownloadError", &W::DownloadError)
+        .Method("PlayVideo", &W::PlayVideo)
+        .Method("DownloadCover", &W::DownloadCover)
+        // Scripts cannot hold a task: the download is queued on the scheduler.
+        .Static("Download", Fn([](std::string url, std::string savePath, std::function<void()> onDone,
+                                  std::function<void(float)> onProcess, std::function<void(std::string)> onError) {
+                    std::function<void(const std::string&)> err;
+                    if (onError) err = [onError](const std::string& e) { onError(e); };
+                    ZTimer::AddACoroutine(W::Download(std::move(url), std::move(savePath), std::move(onDone),
+                                                      std::move(onProcess), std::move(err)));
+                }));
 }
 
 }  // namespace zimbrel

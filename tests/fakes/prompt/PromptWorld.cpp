@@ -58,7 +58,7 @@ PromptWorld::~PromptWorld() {
     VideoPlayer::SetFactory(nullptr);
     VirtualVideoPlayer::ClearMedia();
     JQZimbrelServer::courseUrl.clear();
-    UINodeManager::Download = &UINodeManager::DownloadUnavailable;
+    UINodeManager::Download = &JQZimbrelServer::Download;
     Zimbrel::ISFOREIGN = foreign_;
     Zimbrel::ON_ANDROID = android_;
     ConfigData::ResetForTests();

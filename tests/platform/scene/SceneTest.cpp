@@ -140,6 +140,30 @@ Task Throws() {
     throw std::runtime_error("boom");
 }
 
+Task Waits(int& ended) {
+    co_await NextFrame();
+    ++ended;
+}
+
+// A task resumed by the frame starts many others (the runner's list grows
+// and moves) and then goes on waiting and ending as before.
+Task Spawner(int& ended, bool& finished) {
+    co_await NextFrame();
+    for (int i = 0; i < 200; ++i) Tasks::Start(Waits(ended));
+    co_await NextFrame();
+    finished = true;
+}
+
+TEST_F(SceneTest, TaskStartingTasksWhileItRunsGoesOn) {
+    int ended = 0;
+    bool finished = false;
+    Tasks::Start(Spawner(ended, finished));
+    for (int i = 0; i < 4; ++i) Engine::Get().Tick(0.02);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(ended, 200);
+    EXPECT_EQ(Tasks::Count(), 0u);
+}
+
 TEST_F(SceneTest, FailingTaskIsLoggedAndEnds) {
     LogCapture cap;
     Tasks::Start(Throws());

@@ -48,7 +48,7 @@ protected:
     }
     // Boots as the boot scene does and waits for the sign-in road.
     void Boot() {
-        RegisterAppScenes(LuaManager::BuiltArchivePath());
+        RegisterAppScenes();
         Engine::Get().LoadScene(0);
         for (int i = 0; i < 600 && !Said("sign-in screen opened"); ++i) Engine::Get().Tick(0.02);
         ASSERT_NE(Zimbrel::GETINSTANCE, nullptr);
@@ -98,8 +98,15 @@ bool Missing(const std::string& l) {
 // same opening reports the missing effect. It comes first: the device library
 // keeps the effects it decoded for the life of the process.
 TEST_F(StrumTrainerRunTest, WithoutTheBuiltEffectsTheOpeningReportsThem) {
-    Boot();
+    // A package without the beat effect (the boot updater logs it as a
+    // missing asset), so neither content folder holds it.
+    test::TempDir pkg;
     std::error_code ec;
+    std::filesystem::copy(Paths::Package(), pkg.path(), std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::filesystem::remove(pkg / "Audio/beat1.mp3", ec);
+    Paths::SetPackage(pkg.path());
+    Boot();
     std::filesystem::remove(Paths::Data() / "Audio" / "beat1.mp3", ec);
     testing::internal::CaptureStderr();
     ModuleGameStrike* s = OpenLesson(2, 1);

@@ -15,25 +15,28 @@ TEST(PlayServerTest, WithoutAWebClientEveryCallIsLoggedAndNothingIsCalledBack) {
     PlayServer::Server().AnalyzLevelPass("lesson");
     EXPECT_TRUE(log.Contains("[error] play: no web client for AnalyzLevelPass"));
 
-    // Through the web client: the video's stand-in logs and calls nothing
-    // back; the reports are sent, and with no service address set each ends
-    // as a transfer error in the next frame.
+    // Through the web client: with no content or service address set, the
+    // video's download and each report end as transfer errors in a later
+    // frame; the video's finish action still runs.
     JQZimbrelServer server;
     FacadePlayServer facade(&server);
     bool called = false;
-    std::string saved = JQZimbrelServer::serverUrl;
+    std::string saved = JQZimbrelServer::serverUrl, savedCourse = JQZimbrelServer::courseUrl;
     JQZimbrelServer::serverUrl = "";
+    JQZimbrelServer::courseUrl = "";
     facade.PlayVideo("advanced.mp4", false, 45, [&] { called = true; }, [&] { called = true; });
     facade.AnalyzLevelPass("lesson");
     facade.AnalyzLevelFreqInfo("7", "[]");
     facade.AnalyzSongInfo("7", "3");
     EXPECT_EQ(log.Count("Url Error:"), 0);
     Engine::Get().Tick(0.02);
-    EXPECT_FALSE(called);
-    EXPECT_EQ(log.Count("the lesson-video download is not available"), 1);
+    Engine::Get().Tick(0.02);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(log.Count("[error] DownVIDEO www.error:empty address"), 1);
     EXPECT_EQ(log.Count("-> ERROR:empty address"), 3);
     EXPECT_EQ(log.Count("CallBack Error:empty address"), 3);
     JQZimbrelServer::serverUrl = saved;
+    JQZimbrelServer::courseUrl = savedCourse;
     Engine::Reset();
 }
 
