@@ -15,6 +15,7 @@
 #include "platform/storage/ProtectedStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/UIPointer.h"
 #include "platform/ui/Widgets.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/boot/AppScenes.h"
@@ -24,6 +25,7 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
+#include "shell/ui/UINodeManager.h"
 #include "tests/support/TestSupport.h"
 #include "webclient/api/JQZimbrelServer.h"
 
@@ -103,6 +105,49 @@ TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
     EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
     EXPECT_EQ(Engine::Get().targetFrameRate(), 50);
     EXPECT_TRUE(Zimbrel::ON_ANDROID);
+}
+
+// The app's own touch mask, made by its boot scene, swallows taps while a
+// screen fades in and during a timed block; the same tap reaches the button
+// once the mask is down (the control that the button is reachable at all).
+TEST_F(BootTest, TheBootScenesMaskBlocksTapsDuringAFadeAndATimedBlock) {
+    RegisterAppScenes();
+    Engine::Get().LoadScene(0);
+    for (int i = 0; i < 500 && When("sign-in screen opened").empty(); ++i) Engine::Get().Tick(0.02);
+    ASSERT_EQ(When("sign-in screen opened").size(), 1u);
+    auto* root = Zimbrel::GETINSTANCE;
+    ASSERT_TRUE(root && root->uinodemanager);
+
+    // A button above every screen and window, below only the mask.
+    auto probe = GameObject::Create("probe");
+    probe->dontDestroyOnLoad = true;
+    probe->AddComponent<UIPanel>()->depth = UINodeManager::MaskDepth - 1;
+    auto* w = probe->AddComponent<UIWidget>();
+    w->width = 1920;
+    w->height = 1080;
+    w->collider = true;
+    int clicks = 0;
+    UIEventListener::Get(probe.get())->onClick = [&](GameObject*) { ++clicks; };
+
+    // The sign-in screen's fade has just begun.
+    EXPECT_TRUE(root->uinodemanager->UIMaskState());
+    UIPointer::Tap({0, 0});
+    UIPointer::Tap({900, 500});  // a corner of the 1920 x 1080 screen
+    EXPECT_EQ(clicks, 0);
+
+    Engine::Get().Pump(2.0);
+    ASSERT_FALSE(root->uinodemanager->UIMaskState());
+    UIPointer::Tap({0, 0});
+    UIPointer::Tap({900, 500});
+    EXPECT_EQ(clicks, 2);
+
+    root->uinodemanager->DisableTouch(1.0f);
+    UIPointer::Tap({0, 0});
+    UIPointer::Tap({900, 500});
+    EXPECT_EQ(clicks, 2);
+    Engine::Get().Pump(1.2);  // the scripts step the node manager every frame
+    UIPointer::Tap({0, 0});
+    EXPECT_EQ(clicks, 3);
 }
 
 // A data folder damaged in one place: every row reaches the sign-in

@@ -10,8 +10,8 @@ namespace zimbrel {
 // the private steps stay out of the scripts' reach.
 void BindJQZimbrelServer(lua_State* L) {
     using W = JQZimbrelServer;
-    using webbind::Fn;
     lua::LuaClass<W>(L, "JQZimbrelServer")
+        .Borrowed()
         .StaticProperty("serverUrl", &W::serverUrl)
         .StaticProperty("audioPlayUrl", &W::audioPlayUrl)
         .StaticProperty("courseUrl", &W::courseUrl)

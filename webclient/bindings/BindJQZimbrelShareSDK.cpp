@@ -8,9 +8,9 @@ namespace zimbrel {
 // authorisation request. Results come back through the web client's flow.
 void BindJQZimbrelShareSDK(lua_State* L) {
     using S = JQZimbrelShareSDK;
-    using webbind::Fn;
     lua::LuaEnum(L, "SocialPlatform", {{"SINA", 1}, {"WECHAT", 22}, {"FACEBOOK", 10}, {"TWITTER", 11}});
     lua::LuaClass<S>(L, "JQZimbrelShareSDK")
+        .Borrowed()
         .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }));
 }
 

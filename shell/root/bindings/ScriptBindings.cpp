@@ -1,7 +1,8 @@
 #include "shell/root/bindings/ScriptBindings.h"
 
-#include "play/bindings/BindSingalong.h"
-#include "shell/root/ScriptBinders.h"
+#include "device/bindings/DeviceBindings.h"
+#include "platform/script/ScriptBinders.h"
+#include "play/bindings/PlayBindings.h"
 #include "webclient/bindings/WebClientBindings.h"
 
 namespace zimbrel {
@@ -45,14 +46,8 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("ModuleManager", BindModuleManager);
     ScriptBinders::Add("Resources", BindResources);
     ScriptBinders::Add("PromptManager", BindPromptManager);
-    ScriptBinders::Add("AudioManager", BindAudioManager);
-    ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
-    ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);
-    ScriptBinders::Add("ResultInfo", BindResultInfo);
-    ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
-    ScriptBinders::Add("PluginManager", BindPluginManager);
-    ScriptBinders::Add("PlayMusic", BindPlayMusic);
-    ScriptBinders::Add("ELibsongMode", BindELibsongMode);
+    RegisterDeviceBindings();
+    RegisterPlayBindings();
     RegisterWebClientBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
