@@ -82,7 +82,7 @@ bool Below(const GameObject* go, const GameObject* ancestor) {
     return false;
 }
 
-void AddClick(UIButton* b, std::function<void()> fn, const void* owner, const char* name) {
+void BindClick(UIButton* b, std::function<void()> fn, const void* owner, const char* name) {
     if (b) EventDelegate::Add(b->onClick, EventDelegate(std::move(fn), owner, name));
 }
 
@@ -297,8 +297,8 @@ void ModuleGameUkSing::InitComponents() {
 
     // Click handlers. Those of the pause, back, restart, record, settings,
     // switches and practice controls are bound with their handlers.
-    AddClick(btnPlay.get(), [this] { OnClickPlay(); }, this, "OnClickPlay");
-    AddClick(play::NodeAs<UIButton>(*this, "btnPlayPractice"), [this] { OnClickPlay(); }, this, "OnClickPlay");
+    BindClick(btnPlay.get(), [this] { OnClickPlay(); }, this, "OnClickPlay");
+    BindClick(play::NodeAs<UIButton>(*this, "btnPlayPractice"), [this] { OnClickPlay(); }, this, "OnClickPlay");
 
     Show(settingMask.get(), false);
     Show(strokeNode.get(), false);
