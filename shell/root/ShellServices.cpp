@@ -5,10 +5,11 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/singalong/ModuleGameUkSing.h"
+#include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
-#include "play/singalong/ModuleGameUkSing.h"
 #include "play/strum/ModuleGameStrike.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "shell/modules/UIBase.h"
@@ -17,6 +18,7 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/root/LuaManager.h"
 #include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
 #include "webclient/api/JQZimbrelServer.h"
@@ -35,6 +37,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleSongInfoUk::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
         ModuleGameUkSing::RegisterTemplate();
         screensRegistered = true;
@@ -62,6 +65,7 @@ void InstallShellServices(ResourceManager& rm) {
         [manager](const std::string& path) { manager->Unload(path, EResType::Texture2D); },
     });
     BindAudioToResources(rm);
+    ModuleSongInfoUk::ScriptState = [] { return LuaManager::GetMainState(); };
 }
 
 }  // namespace zimbrel

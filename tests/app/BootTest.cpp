@@ -2,7 +2,10 @@
 // managers, scripts, loading screen, main-flow entry and the sign-in road.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/FileUtil.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/UIPointer.h"
 #include "platform/ui/Widgets.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "tests/fakes/net/LocalHttpServer.h"
 #include "shell/boot/AppScenes.h"
 #include "shell/boot/UpdateManager.h"
 #include "shell/prompt/PromptManager.h"
@@ -291,34 +295,98 @@ TEST_F(BootTest, LanguageTable) {
 }
 
 TEST_F(BootTest, SignInReplayTable) {
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.Route("/user/clientinfo", test::CannedReply{200, R"({"success":true})"});
+    const char* welcome = R"({"success":true,"userObj":{"token":"fresh","userid":"1","userInfo":{"nickname":"n"}}})";
     struct Case {
-        int platform;  // -1: none stored
-        bool token;
-        double expectLoginAt;  // seconds after the main-flow entry
-    } cases[] = {{-1, false, 0}, {0, false, 0}, {3, true, 10}, {6, false, 10}};
+        int platform;       // -1: none stored
+        const char* key;    // the stored sign-in key, or nullptr
+        const char* value;
+        const char* path;   // the replayed sign-in's request
+        const char* reply;  // its reply; nullptr: no request expected
+        const char* sent;   // a field the request carries
+        double expectLoginAt;  // seconds after the main-flow entry; -1: never
+    } cases[] = {
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {3, "LOGINTOKEN", "stored-token", "/login/loginbytoken", welcome, "&token=stored-token", -1},
+        {3, "LOGINTOKEN", "stored-token", "/login/loginbytoken", R"({"success":false,"message":"expired"})",
+         "&token=stored-token", 10},
+        {5, "FACEBOOK", R"({"uid":"fb7","name":"F"})", "/login/thirdpartylogin", welcome, "username=Facebookfb7", -1},
+        {6, nullptr, nullptr, nullptr, nullptr, nullptr, 10},
+    };
     for (auto& k : cases) {
         lines.clear();
         Engine::Reset();
+        JQZimbrelServer::serverUrl = server.Url();
+        JQZimbrelServer::islogin = false;
+        // The reply is held back until 1.5 s after the entry, past the
+        // microphone prompt at 1 s, as a real server's would be.
+        std::atomic<bool> release{false};
+        if (k.reply)
+            server.Route(k.path, std::function<test::CannedReply(const test::RecordedRequest&)>(
+                                                    [&release, reply = std::string(k.reply)](const test::RecordedRequest&) {
+                                                        for (int i = 0; i < 5000 && !release; ++i)
+                                                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                        return test::CannedReply{200, reply};
+                                                    }));
+        size_t before = server.RequestCount();
         Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
         PlayerPrefs::DeleteKey("LOGINPLATFORM");
         if (k.platform >= 0) PlayerPrefs::SetInt("LOGINPLATFORM", k.platform);
-        if (k.token) ProtectedStore::Set("LOGINTOKEN", "stored-token");
+        if (k.key) ProtectedStore::Set(k.key, k.value);
         // The scripts start the scene jumper: the loading screen then calls
         // the main-flow entry.
-        StartRoot();
+        Zimbrel* root = StartRoot();
         for (int i = 0; i < 500 && When("main flow entered").empty(); ++i) Engine::Get().Tick(0.02);
         ASSERT_EQ(When("main flow entered").size(), 1u);
         double start = When("main flow entered")[0];
-        Engine::Get().Pump(9.9);
+        // Frames at the virtual clock's pace, with real time for the transfers.
+        auto pump = [](double seconds) {
+            for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
+                Engine::Get().Tick(0.02);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        };
+        pump(1.5);
+        release = true;
+        pump(8.4);
         auto early = When("sign-in screen opened");
         EXPECT_EQ(early.size(), k.expectLoginAt == 0 ? 1u : 0u) << k.platform;
-        Engine::Get().Pump(0.2);
+        pump(0.2);
         auto all = When("sign-in screen opened");
-        ASSERT_EQ(all.size(), 1u) << k.platform;
-        EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+        if (k.expectLoginAt < 0) {
+            EXPECT_TRUE(all.empty()) << k.platform;
+            EXPECT_TRUE(JQZimbrelServer::islogin);
+            ASSERT_NE(root->modulemanager->CurrentActiveModule, nullptr);
+            EXPECT_EQ(root->modulemanager->CurrentActiveModule->moduleID(), 3) << "the pairing screen";
+            if (k.platform == 3) {
+                EXPECT_EQ(ProtectedStore::Get("LOGINTOKEN", ""), "fresh");
+            }
+        } else {
+            ASSERT_EQ(all.size(), 1u) << k.platform;
+            EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+            EXPECT_FALSE(JQZimbrelServer::islogin);
+        }
+        if (k.reply) {
+            auto sent = server.Requests();
+            ASSERT_GT(sent.size(), before);
+            EXPECT_EQ(sent[before].path, k.path);
+            EXPECT_NE(sent[before].body.find(k.sent), std::string::npos) << sent[before].body;
+        }
+        if (k.reply && k.expectLoginAt > 0) {
+            WindowPrompt* w = root->promptmanager->promptUI.get();
+            ASSERT_NE(w, nullptr);
+            UILabel* title = w->GetUILabel("AttentionText");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), Localization::Get("key104"));
+        }
         EXPECT_EQ(When("replaying").size(), k.expectLoginAt == 0 ? 0u : 1u) << k.platform;
-        ProtectedStore::Delete("LOGINTOKEN");
+        if (k.key) ProtectedStore::Delete(k.key);
+        JQZimbrelServer::islogin = false;
     }
+    JQZimbrelServer::serverUrl.clear();
 }
 
 TEST_F(BootTest, ASecondRootDestroysItself) {

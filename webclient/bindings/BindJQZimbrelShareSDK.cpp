@@ -9,9 +9,13 @@ namespace zimbrel {
 void BindJQZimbrelShareSDK(lua_State* L) {
     using S = JQZimbrelShareSDK;
     lua::LuaEnum(L, "SocialPlatform", {{"SINA", 1}, {"WECHAT", 22}, {"FACEBOOK", 10}, {"TWITTER", 11}});
+    lua::LuaEnum(L, "EShareLoginType",
+                 {{"eGuest", 0}, {"eWeixin", 1}, {"eWeibo", 2}, {"ePhone", 3}, {"eTwitter", 4}, {"eFacebook", 5}});
     lua::LuaClass<S>(L, "JQZimbrelShareSDK")
         .Borrowed()
-        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }));
+        .StaticProperty("sdkLoginType", &S::sdkLoginType)
+        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }))
+        .Static("OpenSorvane", &S::OpenSorvane);
 }
 
 }  // namespace zimbrel

@@ -32,7 +32,8 @@ void JQZimbrelShareSDK::socialAuthCallback(SocialPlatform platform, int status, 
                            : platform == SocialPlatform::FACEBOOK ? "Facebook"
                            : platform == SocialPlatform::TWITTER  ? "Twitter"
                                                                   : "Weixin";
-        JQZimbrelServer().Login(message, name, 0);
+        if (zimbrelServer) zimbrelServer->Login(message, name, 0);
+        else Log::Error("[error] social sign-in: no web client");
         return;
     }
     Log::Error("[error] social authorisation failed");
@@ -49,6 +50,10 @@ void JQZimbrelShareSDK::testTokenCallback(const json::ObjectPtr& data) {
 
 void JQZimbrelShareSDK::_startRequsetCode(CodeReceiver) {
     Log::Error("[error] WeChat authorisation: the WeChat entry activity is not available on this platform");
+}
+
+void JQZimbrelShareSDK::OpenSorvane() {
+    Log::Error("[error] OpenSorvane: the companion app cannot be opened on this platform");
 }
 
 }  // namespace zimbrel
