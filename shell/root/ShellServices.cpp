@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/chart/ModuleGameUkFall.h"
 #include "play/singalong/ModuleGameUkSing.h"
 #include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
@@ -38,6 +39,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
         ModuleSongInfoUk::RegisterTemplate();
+        ModuleGameUkFall::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
         ModuleGameUkSing::RegisterTemplate();
         screensRegistered = true;
