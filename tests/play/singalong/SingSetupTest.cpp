@@ -524,7 +524,7 @@ TEST_F(SingTest, SingSheetColourEntryOrder) {
     EXPECT_FALSE(s->allcolorUIdatas[4] == s->allcolorUIdatas[5]);
 }
 
-TEST_F(SingTest, SingSheetRefusesAnUnorderedLoopAndBeatsWithoutChords) {
+TEST_F(SingTest, SingSheetRefusesAnUnorderedLoop) {
     Song(Chart({Bar("C"), Bar("G")}, "4:4", "2@|@1"));
     LogCapture log;
     Sing* s = Open();
