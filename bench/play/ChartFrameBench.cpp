@@ -48,6 +48,8 @@ public:
     bool PisValiateRecorderInited() override { return true; }
     void PPreloadEffect(const std::string&) override {}
     void PPlayEffect(const std::string&) override {}
+    void PstartStriking(int32_t) override {}
+    void PstopStriking() override {}
     bool SendLeftData(const std::vector<std::string>&, bool) override { return true; }
     bool SendRightData(const std::vector<std::string>&, float, bool, int32_t) override { return true; }
     void SendCustomData(int32_t) override {}

@@ -1,6 +1,7 @@
 #pragma once
 // Script bindings of the play subsystem: the chart maths and chord helpers
-// (GameUtil, GameUtilManager, FreqUtil). RegisterPlayBindings adds them to
+// (GameUtil, GameUtilManager, FreqUtil) and the sing-along screen's
+// ELibsongMode. RegisterPlayBindings adds them to
 // the class-to-binder list; the composition root calls it at start-up.
 #include <lua.hpp>
 

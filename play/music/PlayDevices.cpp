@@ -69,6 +69,16 @@ void FacadePlayAnalyser::PPlayEffect(const std::string& filename) {
     else NoAnalyser();
 }
 
+void FacadePlayAnalyser::PstartStriking(int32_t mode) {
+    if (audio) audio->PstartStriking(mode);
+    else NoAnalyser();
+}
+
+void FacadePlayAnalyser::PstopStriking() {
+    if (audio) audio->PstopStriking();
+    else NoAnalyser();
+}
+
 bool FacadePlayFretboard::SendLeftData(const std::vector<std::string>& wire_frets, bool uk) {
     if (ble) return ble->SendLeftData(wire_frets, uk);
     NoFretboard();

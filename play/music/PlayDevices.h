@@ -33,6 +33,9 @@ public:
     // Effects of the device library: decoded once, played by name.
     virtual void PPreloadEffect(const std::string& filename) = 0;
     virtual void PPlayEffect(const std::string& filename) = 0;
+    // Native strum detection (mode as the facade takes it).
+    virtual void PstartStriking(int32_t mode) = 0;
+    virtual void PstopStriking() = 0;
 };
 
 class IPlayFretboard {
@@ -61,6 +64,8 @@ public:
     bool PisValiateRecorderInited() override;
     void PPreloadEffect(const std::string& filename) override;
     void PPlayEffect(const std::string& filename) override;
+    void PstartStriking(int32_t mode) override;
+    void PstopStriking() override;
 };
 
 // Forwards to one fretboard link (not owned).

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
 #include "play/chart/ModuleGameUkFall.h"
+#include "play/singalong/ModuleGameUkSing.h"
 #include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
@@ -42,6 +43,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleSongInfoUk::RegisterTemplate();
         ModuleGameUkFall::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
+        ModuleGameUkSing::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
         screensRegistered = true;

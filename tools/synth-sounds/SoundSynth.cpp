@@ -195,6 +195,11 @@ std::vector<float> Synthesise(const std::string& name, int& rate) {
         b = Buf(22050, 0.08);
         b.Burst(0, 0.03, 0.5, Hash(base), 60);
         b.Tone(0, 0.08, 1800, 0.6, 45);
+    } else if (base == "weak") {
+        // The sing-along metronome's click: a light, high tick.
+        b = Buf(22050, 0.05);
+        b.Burst(0, 0.015, 0.35, Hash(base), 80);
+        b.Tone(0, 0.05, 2600, 0.45, 70);
     } else if (base == "ca") {
         b = Buf(22050, 0.15);
         b.Burst(0, 0.15, 0.9, Hash(base), 35);
@@ -252,7 +257,7 @@ std::string EncodeWav(const std::vector<float>& samples, int rate) {
     return out;
 }
 
-std::vector<std::string> EffectNames() { return {"beat1", "up", "down"}; }
+std::vector<std::string> EffectNames() { return {"beat1", "up", "down", "weak"}; }
 
 bool WriteEffects(const std::string& folder, const Mp3Writer& writeMp3) {
     std::error_code ec;

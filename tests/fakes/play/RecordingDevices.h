@@ -60,6 +60,8 @@ public:
     bool PisValiateRecorderInited() override { return recorderReady; }
     void PPreloadEffect(const std::string& filename) override { calls.push_back("preload " + filename); }
     void PPlayEffect(const std::string& filename) override { calls.push_back("effect " + filename); }
+    void PstartStriking(int32_t mode) override { calls.push_back("striking start " + std::to_string(mode)); }
+    void PstopStriking() override { calls.push_back("striking stop"); }
     bool SendLeftData(const std::vector<std::string>& items, bool uk) override {
         calls.push_back("left " + Join(items) + " " + std::to_string(int(uk)));
         return true;

@@ -1,0 +1,180 @@
+#pragma once
+// The sing-along screen (module 12): one song as a sheet of rows, one per
+// measure, with the lyric words, chord labels with finger dots, strum marks
+// and a beat strip. This class holds the screen's data, its loading (lyric
+// first, then the play base's chain), the set-up of its nodes, the play-mode
+// layout, the vocal-track switch, the start after the opening fade, the
+// tear-down with the usage report, and the sheet builder. Main thread only.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Math.h"
+#include "platform/tasks/Task.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Tweeners.h"
+#include "platform/ui/Widgets.h"
+#include "play/base/ModuleGameUk.h"
+#include "shell/content/LyricData.h"
+#include "shell/ui/RefDic.h"
+#include "shell/ui/UINode.h"
+
+namespace zimbrel {
+
+class UIButton;
+class UIEventListener;
+
+// The bits of libsongMode: which tracks sound.
+enum class ELibsongMode : int32_t { eBGMOnly = 1, eBGMDRUMP = 2, eBGMPeople = 4, eBGMUK = 8, eBGMMIDI = 16 };
+
+class ModuleGameUkSing : public Cloneable<ModuleGameUkSing, ModuleGameUk> {
+public:
+    // A sheet widget and the game-clock time from which it counts as passed.
+    struct colorUIdata {
+        Weak<UIWidget> uiwidget;
+        float time = 0;
+        friend bool operator==(const colorUIdata& a, const colorUIdata& b) {
+            return a.uiwidget.get() == b.uiwidget.get() && a.time == b.time;
+        }
+    };
+
+    // Pixel step of a chord dot per fret.
+    static constexpr int32_t CHORDLENGTH = 35;
+    // Vertical distance of two rows, pixels.
+    static constexpr float kRowPitch = 385;
+
+    ModuleGameUkSing();
+
+    // --- screen-base operations ---
+    void LoadModule(UIDataPtr moduledata) override;
+    bool UnloadModule(bool destroy) override;
+    void DidfinishTransition() override;
+    int32_t moduleID() const override { return 12; }
+
+    // --- play-mode operations ---
+    bool AddOneEmptyMeasure() const override { return false; }
+    bool isUk() const override { return true; }
+    bool IsPCMConvert() const override { return true; }
+    std::string GetBgmName() override { return "1"; }
+    std::string GetGtpName() override;
+    std::string GetSdataName() override;
+    void InitComponents() override;
+    void InitModel() override;
+    void OnValidPass(int32_t) override {}
+    Task CounterDown() override;
+
+    // --- start, layout, switches ---
+    void OnClickPlay();
+    void StartGuide();
+    void ChangePlayMode(bool reset);
+    void InitRecordInfo();
+    void RefreshToogle();
+    void PlayTracks();
+
+    // --- sheet ---
+    void RefreshStrokeInfo(int32_t measureIndex);
+    // Whitens the still uncoloured widgets below row measureIndex.
+    void RefreshRowColor(int32_t measureIndex);
+
+    // --- guide ---
+    bool isguide = false;
+    Weak<UINode> GuideNode;
+    int32_t currentGuideStep = 0;
+    Weak<UIButton> currentGuideButton;
+    Weak<GameObject> currentGuideObject;
+
+    // --- clock, tracks and modes ---
+    float BGMTimePos = 0;
+    int32_t libsongMode = 1;
+    int32_t libsongModeTemp = 1;
+    int32_t lastBeatIndex = -1;
+    int32_t lastMeasureIndex = -1;
+    float lastBgmTime = 0;
+    bool strikeMode = false;
+    bool practiceMode = false;
+    bool recordingState = false;
+    int32_t reciveEventType = -1;
+    int32_t currentSpeed = 0;
+    float practiceMaxTime = 0;
+
+    // --- sheet ---
+    std::vector<lycSentenceData> lycData;
+    float leftCorner = 0, rightCorner = 0;
+    float oneBpmLengthForSongGame = 0;
+    Weak<UIScrollView> songView;
+    Weak<RefDicObj> songSingleNode;
+    std::map<int32_t, Weak<RefDicObj>> measureIndex2SingleRow;
+    std::vector<colorUIdata> allcolorUIdatas;
+    std::vector<colorUIdata> changecoloredUIdatas;
+    std::vector<Weak<UIWidget>> strokeWidgets;
+    std::vector<Weak<UIWidget>> defaultStrokeWidgets;
+    Weak<GameObject> strokeInfo;
+    Weak<UISprite> strokeNode;
+    Weak<UISprite> emptyStrokeNode;
+    std::vector<Weak<UISprite>> strokePoolUsing;
+    std::vector<Weak<UISprite>> strokePool;
+    std::vector<Weak<UISprite>> strokeLines;
+    int32_t startIndex = -1;
+    float startDelayTime = 0;
+    bool isNeedTimer = false;
+    Weak<GameObject> redLine;
+    Weak<SpringPanel> currentSpringPanel;
+
+    // --- colours ---
+    Color changeColor;
+    Color changeStrokeColor;
+
+    // --- switches ---
+    bool peopleVoiceOn = false;
+    bool beatMachineOn = false;
+    bool beatNotifyOn = true;
+    Weak<UISprite> peopleVoidToogle;
+    Weak<UISprite> BeatMachineToogle;
+    Weak<UISprite> beatNotifyToogle;
+
+    // --- controls and indicators ---
+    Weak<UIButton> btnBack, btnRestart, btnPlay, btnPause, btnRecord, btnSetting, BtnTuneButton;
+    Weak<GameObject> settingUI;
+    Weak<UIButton> settingMask;
+    Weak<UISprite> bleState;
+    Weak<UILabel> lbRecordSign;
+    Weak<TweenAlpha> recordSign;
+    Weak<TweenColor> strokeBmp;
+    Weak<TweenColor> recordingLight;
+    Weak<UISprite> couterDown;
+    Weak<UISprite> startTimer;
+    Weak<UISprite> spTimer1, spTimer2, spTimer3;
+    Weak<TweenFill> timer1, timer2, timer3;
+    int32_t timerID1 = -1, timerID2 = -1, timerID3 = -1;
+    Weak<UISprite> RecordProcessFG;
+    Weak<UIButton> btnChangePractice, btnChangePlay;
+    Weak<UINode> bannerPractice, bannerPlay;
+    Weak<UINode> processPracticeModeNode, processPlayModeNode;
+    Weak<UIEventListener> practiceProcessTipBegin, practiceProcessTipEnd, playProcessTip, btnSpeed;
+    Weak<UILabel> lbSpeed;
+
+    // True once InitModel has built the sheet of this opening.
+    bool sheetBuilt() const { return sheetBuilt_; }
+
+    // Registers the template reader of this screen ("ModuleGameUkSing").
+    static void RegisterTemplate();
+
+private:
+    void InitLycData();
+    void OnLyricLoaded(const std::string& text);
+    void StartAfterTransition();
+    // Refuses a chart whose loop does not list each measure once, in order.
+    bool CheckSheetForm();
+    void BuildRows();
+    void BuildWords(int32_t& firstLyricRow, float& firstLyricRowEnd);
+    void BuildChords(int32_t firstLyricRow, float firstLyricRowEnd);
+    float RowX(int32_t row, float t) const;
+
+    uint32_t openGeneration_ = 0;
+    bool sheetBuilt_ = false;
+    // DidfinishTransition came before the sheet was built: start after it.
+    bool startPending_ = false;
+};
+
+}  // namespace zimbrel
