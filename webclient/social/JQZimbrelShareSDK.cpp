@@ -51,4 +51,8 @@ void JQZimbrelShareSDK::_startRequsetCode(CodeReceiver) {
     Log::Error("[error] WeChat authorisation: the WeChat entry activity is not available on this platform");
 }
 
+void JQZimbrelShareSDK::OpenSorvane() {
+    Log::Error("[error] OpenSorvane: the companion app cannot be opened on this platform");
+}
+
 }  // namespace zimbrel

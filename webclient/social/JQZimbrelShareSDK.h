@@ -33,6 +33,10 @@ public:
     // Asks the WeChat entry activity for an authorisation code.
     void _startRequsetCode(CodeReceiver callback);
 
+    // Opens the companion app, or its download page when it is not
+    // installed. Neither can be reached on this platform yet: logged.
+    static void OpenSorvane();
+
     // Shows a failed authorisation's prompt with a new attempt (installed by the root).
     static inline std::function<void(std::function<void()> retry)> showAuthFailed;
 };
