@@ -1,5 +1,6 @@
 #include "shell/root/bindings/ScriptBindings.h"
 
+#include "screens/bindings/ScreensBindings.h"
 #include "shell/root/ScriptBinders.h"
 #include "webclient/bindings/WebClientBindings.h"
 
@@ -52,6 +53,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("PluginManager", BindPluginManager);
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
     RegisterWebClientBindings();
+    RegisterScreensBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
     ScriptBinders::Add("Json", BindJson);
