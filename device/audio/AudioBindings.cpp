@@ -11,6 +11,9 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
+#include "shell/root/Zimbrel.h"
+#include "shell/ui/UINodeManager.h"
+
 namespace zimbrel {
 
 namespace {
@@ -53,6 +56,10 @@ AudioBindings Defaults() {
     b.audioName = [](const std::string& n) { return ConfigData::Instance().GetAudioName(n); };
     b.soundsOff = [] { return UserDataUk::audiomute; };
     b.staticUIParent = []() -> GameObject* {
+        // The root's persistent UI parent ("Camera") once the UI node
+        // manager exists; a kept "AudioRoot" object without one.
+        if (auto* root = Zimbrel::GETINSTANCE; root && root->uinodemanager)
+            if (Transform* t = root->uinodemanager->StaticUIParent()) return t->gameObject();
         if (auto* go = Engine::Get().Find("AudioRoot")) return go;
         auto go = GameObject::Create("AudioRoot");
         go->dontDestroyOnLoad = true;

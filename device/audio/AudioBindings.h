@@ -2,9 +2,10 @@
 // What the sound manager needs from the rest of the app, as replaceable
 // functions: clip and mixer delivery (the resource manager), the localised
 // sound name (ConfigData by default), the sound switch (UserDataUk.audiomute
-// by default) and the static UI root (the UI node manager). The root wires
-// the resource manager and the UI root at start-up; the other defaults let the manager run on its own (tests, tools): the
-// mixer comes from the package's "Audio/<name>.json", clips are not found.
+// by default) and the static UI root (the root's UI node manager's by
+// default). The root wires the resource manager at start-up; the other
+// defaults let the manager run on its own (tests, tools): the mixer comes
+// from the package's "Audio/<name>.json", clips are not found.
 #include <functional>
 #include <string>
 

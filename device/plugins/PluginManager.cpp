@@ -16,6 +16,7 @@ PluginManager::PluginManager() {
     zimbrelRecord = std::make_unique<JQZimbrelRecord>();
     zimbrelShareSDK = std::make_unique<JQZimbrelShareSDK>();
     zimbrelServer = std::make_unique<JQZimbrelServer>();
+    zimbrelShareSDK->zimbrelServer = zimbrelServer.get();
 }
 
 PluginManager::~PluginManager() = default;

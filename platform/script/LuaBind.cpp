@@ -225,11 +225,47 @@ Handle* ToHandle(lua_State* L, int idx) {
     return ours ? static_cast<Handle*>(lua_touserdata(L, idx)) : nullptr;
 }
 
+namespace {
+// The objects held for the C++ call from Lua now being run (innermost).
+struct CallFrame {
+    std::vector<std::shared_ptr<void>> held;
+    CallFrame* outer = nullptr;
+};
+thread_local CallFrame* t_frame = nullptr;
+
+struct FrameScope {
+    CallFrame frame;
+    FrameScope() {
+        frame.outer = t_frame;
+        t_frame = &frame;
+    }
+    ~FrameScope() { t_frame = frame.outer; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
+}  // namespace
+
+void detail::KeepForCall(std::shared_ptr<void> p) {
+    if (t_frame && p) t_frame->held.push_back(std::move(p));
+}
+
+void detail::RefuseBorrow(const TypeInfo& type, const char* cppName) {
+    Log::Error("[error] lua: a plain pointer of " + (type.name.empty() ? std::string(cppName) : type.name) +
+               " cannot cross into scripts: its class is not marked Borrowed (nil given)");
+}
+
+void LuaFunction::LogCallbackResult(const std::string& message) {
+    Log::Error("[error] lua: callback result refused: " + message);
+}
+
 int Guard(lua_State* L, const char* name, int (*body)(lua_State*, void*), void* ctx) {
     bool failed = false;
     int n = 0;
     {
         std::string message;
+        // Objects held for this call are released with the call's frames,
+        // before any error unwinds.
+        FrameScope scope;
         try {
             n = body(L, ctx);
         } catch (const ArgError& e) {

@@ -13,8 +13,13 @@
 // Objects pushed from C++ stay owned by C++ and are referenced weakly:
 // components and transforms through their object (absent once destroyed), shared objects
 // through a weak_ptr; a call on an object that is gone raises a Lua error.
-// Plain pointers of other classes are borrowed and must outlive the state
-// (the process-wide managers).
+// A weak shared object is held for the length of each call it takes part in.
+// Plain pointers of other classes cross only when their class opted in with
+// LuaClass<T>::Borrowed(): such objects must outlive the state (the
+// process-wide managers). Any other plain pointer is refused (logged, nil).
+//
+// Numbers are checked on the way in: an integer argument must fit the C++
+// type, and infinities and NaN are refused; each is a Lua error.
 //
 // Boundaries: every C++ function called from Lua runs inside a trampoline
 // that catches C++ exceptions and turns them into Lua errors only after the
@@ -22,9 +27,11 @@
 // a Lua error never unwinds a C++ frame. Errors of callbacks are logged.
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +51,9 @@ namespace zimbrel::lua {
 
 struct TypeInfo {
     std::string name;  // empty until the class is bound
+    // Plain pointers of this class may be pushed as borrowed (the class's
+    // objects outlive every state). Set by LuaClass<T>::Borrowed().
+    bool borrowable = false;
     struct Base {
         const TypeInfo* type;
         void* (*up)(void*);
@@ -101,6 +111,15 @@ struct ArgError {
     std::string message;
 };
 
+namespace detail {
+// Keeps p alive until the C++ call from Lua that is being converted returns
+// (a weak shared object must not die under its own method). Outside such a
+// call it does nothing.
+void KeepForCall(std::shared_ptr<void> p);
+// Logs that a plain pointer of an unmarked class was refused.
+void RefuseBorrow(const TypeInfo& type, const char* cppName);
+}  // namespace detail
+
 // Runs body (which returns the number of results) and converts any C++
 // exception into a Lua error raised after body's frames are gone.
 int Guard(lua_State* L, const char* name, int (*body)(lua_State*, void*), void* ctx);
@@ -128,15 +147,26 @@ struct Stack<bool> {
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Push(lua_State* L, T v) { lua_pushinteger(L, lua_Integer(v)); }
+    // Integers and floats with an exact integral value (Lua's own rule);
+    // a value the C++ type cannot hold, or a non-finite number, is an error
+    // rather than a silently wrapped or undefined conversion.
     static bool Get(lua_State* L, int i, T& out) {
         int ok = 0;
         lua_Integer v = lua_tointegerx(L, i, &ok);
         if (!ok) {
-            // Accept floats with an integral value, like Lua's own conversions.
             if (lua_type(L, i) != LUA_TNUMBER) return false;
             lua_Number n = lua_tonumber(L, i);
-            if (n != lua_Number(lua_Integer(n))) return false;
-            v = lua_Integer(n);
+            if (!std::isfinite(n)) throw ArgError{"number is not finite"};
+            if (n == std::floor(n)) throw ArgError{"number out of range"};
+            return false;  // has a fraction
+        }
+        if constexpr (std::is_signed_v<T>) {
+            if (v < lua_Integer(std::numeric_limits<T>::min()) || v > lua_Integer(std::numeric_limits<T>::max()))
+                throw ArgError{"number out of range"};
+        } else {
+            if (v < 0) throw ArgError{"number out of range"};
+            if constexpr (sizeof(T) < sizeof(lua_Integer))
+                if (v > lua_Integer(std::numeric_limits<T>::max())) throw ArgError{"number out of range"};
         }
         out = T(v);
         return true;
@@ -146,11 +176,15 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Push(lua_State* L, T v) { lua_pushnumber(L, lua_Number(v)); }
+    // Finite numbers that the C++ type can hold; infinities and NaN are refused.
     static bool Get(lua_State* L, int i, T& out) {
         int ok = 0;
         lua_Number n = lua_tonumberx(L, i, &ok);
+        if (!ok) return false;
+        if (!std::isfinite(n)) throw ArgError{"number is not finite"};
+        if (std::fabs(n) > lua_Number(std::numeric_limits<T>::max())) throw ArgError{"number out of range"};
         out = T(n);
-        return ok != 0;
+        return true;
     }
 };
 
@@ -214,7 +248,21 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
             h.kind = Handle::ObjectRef;
             if (auto* go = p->gameObject()) h.owner = go->weak_from_this();
         } else {
-            h.kind = Handle::Borrowed;
+            // An interface of a component (a video player seen as
+            // IVideoPlayer) is held through its object like the component.
+            Component* c = nullptr;
+            if constexpr (std::is_polymorphic_v<U>) c = dynamic_cast<Component*>(const_cast<U*>(p));
+            if (c) {
+                h.kind = Handle::ComponentRef;
+                h.comp = c;
+                if (auto* go = c->gameObject()) h.owner = go->weak_from_this();
+            } else if (!TypeOf<U>().borrowable) {
+                detail::RefuseBorrow(TypeOf<U>(), typeid(U).name());
+                lua_pushnil(L);
+                return;
+            } else {
+                h.kind = Handle::Borrowed;
+            }
         }
         RefineToDynamic(L, h, const_cast<U*>(p));
         PushHandle(L, std::move(h));
@@ -226,7 +274,16 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
         }
         Handle* h = ToHandle(L, i);
         if (!h) return false;
-        void* p = h->Get();
+        void* p = nullptr;
+        if (h->kind == Handle::WeakShared) {
+            std::shared_ptr<void> held = h->weak.lock();
+            if (held) {
+                p = h->raw;
+                detail::KeepForCall(std::move(held));
+            }
+        } else {
+            p = h->Get();
+        }
         if (!p) throw ArgError{"object of type " + h->type->name + " is destroyed"};
         p = h->type->CastTo(p, &TypeOf<U>());
         if (!p) return false;
@@ -336,8 +393,11 @@ struct Stack<std::map<K, V>> {
         while (lua_next(L, i)) {
             K k{};
             V v{};
-            bool ok = Stack<K>::Get(L, -2, k) && Stack<V>::Get(L, -1, v);
-            lua_pop(L, 1);
+            // Convert a copy of the key: converting the key itself (a number
+            // read as text) would change it under lua_next.
+            lua_pushvalue(L, -2);
+            bool ok = Stack<K>::Get(L, -1, k) && Stack<V>::Get(L, -2, v);
+            lua_pop(L, 2);
             if (!ok) {
                 lua_pop(L, 1);
                 return false;
@@ -375,8 +435,13 @@ template <class T>
 std::decay_t<T> Arg(lua_State* L, int i, const char* fn) {
     using D = std::decay_t<T>;
     D v{};
-    if (!Stack<D>::Get(L, i, v))
-        throw ArgError{"bad argument #" + std::to_string(i) + " to '" + fn + "' (" + luaL_typename(L, i) + ")"};
+    bool ok = false;
+    try {
+        ok = Stack<D>::Get(L, i, v);
+    } catch (const ArgError& e) {
+        throw ArgError{"bad argument #" + std::to_string(i) + " to '" + fn + "' (" + e.message + ")"};
+    }
+    if (!ok) throw ArgError{"bad argument #" + std::to_string(i) + " to '" + fn + "' (" + luaL_typename(L, i) + ")"};
     return v;
 }
 
@@ -408,15 +473,22 @@ public:
         if constexpr (std::is_void_v<R>) {
             PCall(L_, int(sizeof...(A)), 0, "callback");
         } else {
+            int top = lua_gettop(L_);
             if (!PCall(L_, int(sizeof...(A)), 1, "callback")) return R{};
             std::decay_t<R> out{};
-            if (!Stack<std::decay_t<R>>::Get(L_, -1, out)) out = {};
-            lua_pop(L_, 1);
+            try {
+                if (!Stack<std::decay_t<R>>::Get(L_, -1, out)) out = {};
+            } catch (const ArgError& e) {
+                LogCallbackResult(e.message);
+                out = {};
+            }
+            lua_settop(L_, top - int(sizeof...(A)) - 1);
             return out;
         }
     }
 
 private:
+    static void LogCallbackResult(const std::string& message);
     lua_State* L_ = nullptr;
     int ref_ = LUA_NOREF;
     std::weak_ptr<bool> alive_;
@@ -538,6 +610,13 @@ public:
         if constexpr (std::is_polymorphic_v<T>) RegisterDynamicType(typeid(T), &TypeOf<T>());
     }
 
+    // Plain pointers of T may cross as borrowed: T's objects outlive the
+    // state (process-wide managers). Without it they are refused.
+    LuaClass& Borrowed() {
+        TypeOf<T>().borrowable = true;
+        return *this;
+    }
+
     template <class B>
     LuaClass& Base() {
         static_assert(std::is_base_of_v<B, T>);
@@ -637,3 +716,11 @@ private:
 void LuaEnum(lua_State* L, const char* name, std::initializer_list<std::pair<const char*, lua_Integer>> values);
 
 }  // namespace zimbrel::lua
+
+namespace zimbrel {
+// std::function from a lambda, for LuaClass::Method/Static/Property.
+template <class F>
+auto Fn(F f) {
+    return std::function(std::move(f));
+}
+}  // namespace zimbrel

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/Log.h"
 #include "platform/ui/Remap.h"
 
 namespace zimbrel {
@@ -17,7 +18,11 @@ void EventDelegate::Set(List& list, EventDelegate d) {
 }
 
 void EventDelegate::Add(List& list, EventDelegate d) {
-    if (!Has(list, d)) list.push_back(std::move(d));
+    if (Has(list, d)) return;
+    if (!d.named() && std::any_of(list.begin(), list.end(), [](const EventDelegate& e) { return !e.named(); }))
+        Log::Warning("[warning] an unnamed handler was added to a list that already has one; "
+                     "give handlers added on every show an owner and a name");
+    list.push_back(std::move(d));
 }
 
 bool EventDelegate::Remove(List& list, const EventDelegate& d) {

@@ -22,6 +22,7 @@ public:
     // Removed from its list after its first run.
     bool oneShot = false;
     bool isValid() const { return fn_ && *fn_; }
+    bool named() const { return !name_.empty(); }
     void Execute() const {
         if (isValid()) (*fn_)();
     }
@@ -33,7 +34,10 @@ public:
     using List = std::vector<EventDelegate>;
     // Replaces the whole list with this one handler.
     static void Set(List& list, EventDelegate d);
-    // Appends unless the same handler is already there.
+    // Appends unless the same handler is already there. Unnamed handlers
+    // made anew are never the same, so adding one to a list that already
+    // holds an unnamed one logs a warning: code run on every show would
+    // gain one more handler each time (give it an owner and a name).
     static void Add(List& list, EventDelegate d);
     static bool Remove(List& list, const EventDelegate& d);
     static bool Has(const List& list, const EventDelegate& d);

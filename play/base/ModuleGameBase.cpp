@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/ui/Localization.h"
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 #include "play/music/FreqUtil.h"
 #include "play/music/GameUtilManager.h"
 #include "shell/content/ContentJson.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 
 namespace zimbrel {
 

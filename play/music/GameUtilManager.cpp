@@ -5,18 +5,9 @@
 #include "platform/core/Log.h"
 #include "play/music/ChordMaths.h"
 #include "play/music/FreqUtil.h"
+#include "play/music/PlayDevices.h"
 
 namespace zimbrel {
-
-namespace {
-IValidateAnalyser* g_analyser = nullptr;
-ILightFretboard* g_fretboard = nullptr;
-}  // namespace
-
-void GameUtilManager::BindChordCheck(IValidateAnalyser* analyser, ILightFretboard* fretboard) {
-    g_analyser = analyser;
-    g_fretboard = fretboard;
-}
 
 bool GameUtilManager::IsSingleNoteName(const std::string& c) {
     return c == "1st" || c == "2nd" || c == "3rd" || c == "4th" || c == "5th" || c == "6th";
@@ -80,18 +71,13 @@ void GameUtilManager::SetChordCheck(const Ref<beat>& beatinfo, int32_t beatindex
     std::vector<float> freqs, chordFreqs;
     std::vector<std::string> items;
     int32_t matched = GetBeatValidateData(copy, freqs, chordFreqs, items, 0, true);
-    if (g_analyser) {
-        g_analyser->PSetInValidating(false, 0, 0, 0);
-        g_analyser->PSetInValidating(true, 0, copy.length, 0);
-        g_analyser->PSetFreqValidInfo(beatindex, freqs, int32_t(freqs.size()), chordFreqs, int32_t(chordFreqs.size()),
-                                      matched, 0);
-    } else {
-        Log::Error("[error] SetChordCheck: no analyser bound");
-    }
-    if (g_fretboard)
-        g_fretboard->SendLeftData(items, true);
-    else
-        Log::Error("[error] SetChordCheck: no fretboard bound");
+    // The play subsystem's one seam: the root's facades, or a bound fake.
+    IPlayAnalyser& analyser = PlayDevices::Analyser();
+    analyser.PSetInValidating(false, 0, 0, 0);
+    analyser.PSetInValidating(true, 0, copy.length, 0);
+    analyser.PSetFreqValidInfo(beatindex, freqs, int32_t(freqs.size()), chordFreqs, int32_t(chordFreqs.size()), matched,
+                               0);
+    PlayDevices::Fretboard().SendLeftData(items, true);
 }
 
 }  // namespace zimbrel

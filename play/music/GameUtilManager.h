@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "play/music/ChordCheckTargets.h"
 #include "shell/content/ChartData.h"
 
 namespace zimbrel {
@@ -29,11 +28,6 @@ public:
     static std::vector<float> GetListFloat() { return {}; }
     static std::vector<std::string> GetListString() { return {}; }
     static std::vector<int32_t> GetListInt() { return {}; }
-
-    // Where the chord check goes: the plug-in holder's analyser facade and
-    // fretboard link (bound by the root), or recording fakes in tests. Not
-    // owned; none unbinds.
-    static void BindChordCheck(IValidateAnalyser* analyser, ILightFretboard* fretboard);
 
     // True for the names of single-note beats, "1st" to "6th".
     static bool IsSingleNoteName(const std::string& chordType);

@@ -6,7 +6,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 #include "play/base/PlayScreenKit.h"
 #include "play/base/PlayServer.h"
 #include "shell/config/Config.h"

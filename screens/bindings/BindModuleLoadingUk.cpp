@@ -8,7 +8,6 @@ namespace zimbrel {
 // (ModuleDataUkLoading) is bound with the shell's records.
 void BindModuleLoadingUk(lua_State* L) {
     using M = ModuleLoadingUk;
-    using screensbind::Fn;
     lua::LuaClass<M>(L, "ModuleLoadingUk")
         .Base<UIBaseModule>()
         .Property("downloadId1", &M::downloadId1)

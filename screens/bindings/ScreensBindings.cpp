@@ -1,6 +1,6 @@
 #include "screens/bindings/ScreensBindings.h"
 
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 
 namespace zimbrel {
 

@@ -23,8 +23,8 @@ void RegisterAppScenes() {
         // The version label is the first label under the boot object.
         GameObject::Create("Lb_Version", boot.get())->AddComponent<UILabel>();
         GameObject::Create("Lb_Text", boot.get())->AddComponent<UILabel>();
-        auto camera = GameObject::Create("Camera", boot.get());
-        GameObject::Create("MaskPanel", camera.get())->SetActive(false);
+        // The UI camera and its touch mask, as the app and the tests make them.
+        UINodeManager::CreateUIRoots(boot.get());
         AddUIRoot();
         boot->AddComponent<UpdateManager>();
     });

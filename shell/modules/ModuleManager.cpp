@@ -30,6 +30,20 @@ TweenPtr FadePanel(const Weak<UIBase>& s, float to, float duration) {
                       to, duration);
 }
 
+// A screen shown again may have been left faded out (alpha 0) or slid away
+// (x or y one screen off). Every transition first puts the incoming screen
+// back where and how it is shown; the transition then places it for its
+// entrance.
+void ResetShown(UIBase* s) {
+    if (!s) return;
+    SetAlpha(s, 1.0f);
+    if (GameObject* g = s->gameObject()) {
+        Vec3& p = g->transform().localPosition;
+        p.x = 0;
+        p.y = 0;
+    }
+}
+
 bool KnownModuleTransition(EModuleTransitionType t) {
     return t == EModuleTransitionType::eDirectOpen || t == EModuleTransitionType::eFadeInOut ||
            t == EModuleTransitionType::eMoveVerticle || t == EModuleTransitionType::eMoveHorizotal;
@@ -134,6 +148,7 @@ void ModuleManager::ClearModuleData() {
 
 void ModuleManager::ModuleTransition(UIBase* fromPtr, UIBase* toPtr, EModuleTransitionType type, bool forward) {
     SetTouchState(false);
+    if (fromPtr != toPtr) ResetShown(toPtr);
     Weak<UIBase> from(fromPtr), to(toPtr);
     float d = forward ? 1.0f : -1.0f;
     auto finish = [from, to](bool unloadFrom) {
@@ -197,6 +212,7 @@ void ModuleManager::ModuleTransition(UIBase* fromPtr, UIBase* toPtr, EModuleTran
 
 void ModuleManager::WindowTransition(UIBase* windowPtr, EModuleTransitionType type, bool opening) {
     SetTouchState(false);
+    if (opening) ResetShown(windowPtr);
     Weak<UIBase> w(windowPtr);
     auto end = [w, opening](bool finishCall) {
         return [w, opening, finishCall] {
@@ -228,8 +244,11 @@ void ModuleManager::WindowTransition(UIBase* windowPtr, EModuleTransitionType ty
         }
         default:
             // Direct, and every other value (the horizontal slide has no
-            // window form): at once, so the mask is lowered.
-            end(false)();
+            // window form): at once, so the mask is lowered, after the
+            // window has heard of its change.
+            if (opening) windowPtr->DidfinishTransition();
+            else windowPtr->UnloadModule(false);
+            SetTouchState(true);
             return;
     }
     windowTransition_ = seq;

@@ -25,6 +25,21 @@ UIPanel* UIBase::panel() {
     return panel_.get();
 }
 
+void UIBase::AddHandler(EventDelegate::List& list, const std::string& name, std::function<void()> fn) {
+    if (name.empty()) {
+        Log::Error("[error] a screen handler needs a name");
+        return;
+    }
+    EventDelegate::Add(list, EventDelegate(std::move(fn), this, name));
+}
+
+bool UIBase::AddClick(const std::string& button, const std::string& name, std::function<void()> fn) {
+    UIButton* b = GetUIButton(button);
+    if (!b) return false;
+    AddHandler(b->onClick, name, std::move(fn));
+    return true;
+}
+
 void UIBase::Awake() {
     refNodes();
     panel();

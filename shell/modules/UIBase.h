@@ -60,6 +60,15 @@ public:
         return r ? r->GetUINode<T>(nodename) : nullptr;
     }
 
+    // --- handlers ---
+    // Adds fn to a handler list as this screen's handler `name`: once,
+    // however often the screen is shown and loaded (owner and name make the
+    // handler the same one).
+    void AddHandler(EventDelegate::List& list, const std::string& name, std::function<void()> fn);
+    // The same for the click list of the registry's button `button`; false
+    // when the template has no such button.
+    bool AddClick(const std::string& button, const std::string& name, std::function<void()> fn);
+
     UIPanel* GetPanel() { return panel(); }
     int32_t GetModuleID() const { return moduleID(); }
 

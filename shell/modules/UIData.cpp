@@ -39,7 +39,7 @@ UIBase* UIDataLua::CreateInstance() {
     UIBase* screen = CreateModule(name, ScreenParent(), false);
     if (!screen) return nullptr;
     if (auto* lua = dynamic_cast<UIBaseModuleLua*>(screen)) lua->ModuleID = templateId;
-    if (LuaModuleInit) LuaModuleInit(this, screen);
+    if (LuaModuleInit) LuaModuleInit(std::static_pointer_cast<UIDataLua>(weak_from_this().lock()), screen);
     else Log::Error("[error] UIDataLua LuaModuleInit Not Set");
     return screen;
 }

@@ -20,7 +20,7 @@ class UIBase;
 class Transform;
 class GameObject;
 
-class UIData {
+class UIData : public std::enable_shared_from_this<UIData> {
 public:
     using Text = std::optional<std::string>;
     virtual ~UIData() = default;
@@ -71,7 +71,9 @@ class UIDataLua : public UIData {
 public:
     int32_t templateId = 0;
     static inline std::map<int32_t, std::string> LuaModuleTypes;
-    static inline std::function<void(UIDataLua*, UIBase*)> LuaModuleInit;
+    // The scripts get the record itself (shared), not a plain pointer that
+    // could outlive it.
+    static inline std::function<void(std::shared_ptr<UIDataLua>, UIBase*)> LuaModuleInit;
 
     int32_t moduleID() const override { return templateId; }
     UIBase* CreateInstance() override;

@@ -205,7 +205,14 @@ bool WindowPrompt::IsVideoing() {
 void WindowPrompt::PlayVideo(const std::string& id, std::function<void()> onFinish, std::function<void()> onClose) {
     ShowNode("ChordNode", false);
     ShowNode("PracticeNode", false);
-    currentVideo = UINodeManager::VideoKey(id);
+    std::string key = UINodeManager::VideoKey(id);
+    // A texture video still playing on the panel is stopped first, without
+    // its close action (the panel stays open for the new one), so that two
+    // players never decode and sound at once. The media player is one
+    // player: the new video replaces the old one's callbacks and source.
+    if (playerStarted_ && !mediaPath_ && !currentVideo.empty() && currentVideo != key && IsVideoing())
+        if (UINodeManager* n = Nodes()) n->StopVideoOnTexture(currentVideo, false);
+    currentVideo = key;
     currentVideodata = nullptr;
     Show(VideoNode, true);
     SetVideoTexEnabled(false);

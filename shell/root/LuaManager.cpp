@@ -7,7 +7,7 @@
 #include "shell/root/LuaCoroutine.h"
 #include "shell/root/LuaLooper.h"
 #include "shell/root/LuaZipUtil.h"
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 #include "shell/root/Zimbrel.h"
 
 #ifndef ZIMBREL_SCRIPT_ARCHIVE_PASSWORD

@@ -1,29 +1,5 @@
 #pragma once
-// The list of binders that make native classes callable from scripts. Each
-// binder registers one class (or enumeration) in a fresh runtime; the script
-// hand-off runs them all, in the order added, before "Main.lua" runs.
-//
-// The composition root fills the list once at start-up (see
-// shell/root/bindings/ScriptBindings.h); tests may add their own.
-#include <lua.hpp>
-
-#include <functional>
-#include <string>
-#include <vector>
-
-namespace zimbrel {
-
-using ScriptBinder = std::function<void(lua_State*)>;
-
-class ScriptBinders {
-public:
-    // Adds a binder; one with the same name is replaced in place.
-    static void Add(std::string name, ScriptBinder binder);
-    static void Remove(const std::string& name);
-    static bool Has(const std::string& name);
-    // Runs every binder on L; a binder that fails is logged and skipped.
-    static void BindAll(lua_State* L);
-    static std::vector<std::string> Names();
-};
-
-}  // namespace zimbrel
+// The class-to-binder list lives in the script bridge, where every
+// subsystem's bindings/ folder can reach it: include
+// "platform/script/ScriptBinders.h".
+#include "platform/script/ScriptBinders.h"

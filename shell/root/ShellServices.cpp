@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
@@ -16,6 +17,7 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceLoader.h"
 #include "shell/resources/ResourceManager.h"
+#include "shell/root/LuaManager.h"
 #include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
 #include "webclient/api/JQZimbrelServer.h"
@@ -34,6 +36,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleLoadingUk::RegisterTemplate();
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
+        ModuleSongInfoUk::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
         screensRegistered = true;
     }
@@ -60,6 +63,7 @@ void InstallShellServices(ResourceManager& rm) {
         [manager](const std::string& path) { manager->Unload(path, EResType::Texture2D); },
     });
     BindAudioToResources(rm);
+    ModuleSongInfoUk::ScriptState = [] { return LuaManager::GetMainState(); };
 }
 
 }  // namespace zimbrel

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "device/audio/AudioBindings.h"
 #include "device/audio/AudioManager.h"
-#include "platform/audio/AudioListener.h"
-#include "device/plugins/BlePrompt.h"
 #include "device/plugins/JQZimbrelAudio.h"
 #include "device/plugins/PluginManager.h"
 #include "platform/core/Log.h"
@@ -20,7 +17,6 @@
 #include "platform/storage/ProtectedStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Localization.h"
-#include "play/music/PluginChordCheck.h"
 #include "shell/config/Language.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/core/Tool.h"
@@ -32,6 +28,7 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/LuaLooper.h"
 #include "shell/root/LuaManager.h"
+#include "shell/root/RootHooks.h"
 #include "shell/root/SceneJumpManager.h"
 #include "shell/root/ShellServices.h"
 #include "shell/root/bindings/ScriptBindings.h"
@@ -142,43 +139,27 @@ void Zimbrel::StartUp() {
                    JQZimbrelServer::header["lang"] + "\"");
 
     owned_.reset(new Owned());
+    // The managers, in order, each seeing those before it.
     owned_->modules = std::make_unique<ModuleManager>();
     modulemanager = owned_->modules.get();
     owned_->resources = std::make_unique<ResourceManager>();
     resourcemanager = owned_->resources.get();
+    // The resource manager serves the shell's templates and textures from
+    // here on (the prompt manager loads its window at once).
     InstallShellServices(*resourcemanager);
     owned_->nodes = std::make_unique<UINodeManager>(gameObject());
     uinodemanager = owned_->nodes.get();
     owned_->prompts = std::make_unique<PromptManager>(modulemanager);
     promptmanager = owned_->prompts.get();
-    AudioBindings::Get().staticUIParent = [this]() -> GameObject* {
-        Transform* t = uinodemanager ? uinodemanager->StaticUIParent() : nullptr;
-        return t ? t->gameObject() : nullptr;
-    };
-    if (Transform* camera = transform().Find("Camera"))
-        if (!camera->gameObject()->GetComponent<AudioListener>()) camera->gameObject()->AddComponent<AudioListener>();
     owned_->audio = std::make_unique<AudioManager>();
     audiomanager = owned_->audio.get();
-    WindowPrompt::playSound = [](const std::string& name) {
-        if (auto* root = GETINSTANCE; root && root->audiomanager) root->audiomanager->PlaySound(name);
-    };
     owned_->plugins = std::make_unique<PluginManager>();
     pluginmanager = owned_->plugins.get();
-    InstallBlePrompt(promptmanager);
-    JQZimbrelShareSDK::showAuthFailed = [this](std::function<void()> retry) {
-        if (promptmanager)
-            promptmanager->ShowPrompt(EAlterType::twoButton, Localization::Get("key97"), Localization::Get("key107"),
-                                      std::move(retry), nullptr);
-    };
-    if (pluginmanager->zimbrelAudio && pluginmanager->zimbrelBle)
-        PluginChordCheck::Bind(*pluginmanager->zimbrelAudio, *pluginmanager->zimbrelBle);
-    UserDataUk::UserSysnData = [this] {
-        if (pluginmanager && pluginmanager->zimbrelServer) pluginmanager->zimbrelServer->UserSysnData();
-    };
     owned_->scenes = std::make_unique<SceneJumpManager>();
     scenemanager = owned_->scenes.get();
-    scenemanager->onEnterLoadingFromStart = [this] { OnGameStartLua(); };
     Narration::Say("managers created: module, resource, UI node, prompt, audio, plug-in, scene jumper");
+    // The hooks between the subsystems, all in one place, before the scripts.
+    InstallRootHooks(*this);
     RegisterScriptBindings();
     owned_->lua = std::make_unique<LuaManager>(*this);
     luamanaager = owned_->lua.get();

@@ -8,6 +8,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/Widgets.h"
+#include "shell/config/Config.h"
 #include "shell/ui/RefDic.h"
 
 namespace zimbrel {
@@ -40,6 +42,42 @@ UINodeManager::UINodeManager(GameObject* root) {
     });
 }
 
+GameObject* UINodeManager::CreateUIRoots(GameObject* root) {
+    if (!root) return nullptr;
+    auto child = [](GameObject* parent, const char* name) -> GameObject* {
+        if (Transform* t = parent->transform().Find(name)) return t->gameObject();
+        return GameObject::Create(name, parent).get();
+    };
+    GameObject* camera = child(root, "Camera");
+    GameObject* mask = child(camera, "MaskPanel");
+    auto* panel = mask->GetComponent<UIPanel>();
+    if (!panel) panel = mask->AddComponent<UIPanel>();
+    panel->depth = MaskDepth;
+    if (!mask->GetComponent<UIWidget>()) mask->AddComponent<UIWidget>();
+    FitMask(mask);
+    mask->SetActive(false);
+    return camera;
+}
+
+void UINodeManager::FitMask(GameObject* mask) {
+    auto* cover = mask ? mask->GetComponent<UIWidget>() : nullptr;
+    if (!cover) return;
+    // The configuration may be read after the boot scene made the mask, so
+    // the size is taken again whenever the mask is raised.
+    const auto& config = Config::Instance();
+    cover->width = config ? config->screenWidth : 1920;
+    cover->height = config ? config->screentHeight : 1080;
+    cover->pivot = UIPivot::Center;
+    cover->collider = true;
+}
+
+void UINodeManager::ShowMask(bool on) {
+    GameObject* m = MaskPanel.get();
+    if (!m) return;
+    if (on) FitMask(m);
+    m->SetActive(on);
+}
+
 Transform* UINodeManager::StaticUIParent() const {
     GameObject* g = staticUIParent_.get();
     return g ? &g->transform() : nullptr;
@@ -69,13 +107,13 @@ void UINodeManager::OnUpdate() {
 }
 
 void UINodeManager::SetTouchState(bool state) {
-    if (GameObject* m = MaskPanel.get()) m->SetActive(!state);
+    ShowMask(!state);
     disableTime_ = -1;
     timed_ = false;
 }
 
 void UINodeManager::DisableTouch(float time) {
-    if (GameObject* m = MaskPanel.get()) m->SetActive(true);
+    ShowMask(true);
     float end = float(Engine::Get().time()) + time;
     if (!timed_ || disableTime_ < end) disableTime_ = end;
     timed_ = true;

@@ -27,6 +27,15 @@ namespace zimbrel {
 class UINodeManager {
 public:
     static constexpr const char* UIRootTag = "CameraRoot";
+    // The touch mask's panel depth: above every panel the templates use.
+    static constexpr int MaskDepth = 100000;
+
+    // Makes the root object's persistent UI children as the app has them:
+    // "Camera" and, under it, the touch mask "MaskPanel": a panel on top of
+    // every other with a collider covering the configuration's screen size,
+    // inactive (mask off). Existing children are completed, not doubled.
+    // The boot scene and the tests' worlds both build their roots here.
+    static GameObject* CreateUIRoots(GameObject* root);
 
     // root: the root object; its child "Camera" is the persistent UI parent
     // and that child's "MaskPanel" the touch mask.
@@ -102,6 +111,9 @@ public:
     static Task DownloadUnavailable(std::string url, std::string savePath, std::function<void()> OnCallBack,
                                     std::function<void(float)> OnProcess,
                                     std::function<void(const std::string&)> OnError);
+    // The content server's course base of lesson videos. The web client owns
+    // it; the composition root installs the reach (empty until then).
+    static std::function<std::string()> CourseUrl;
     // The path table's full name of a lesson video (type Movie) under the
     // persistent folder: the root's resource manager's answer, or
     // "Video/<key>.mp4" without one. Tests may replace it.
@@ -117,10 +129,18 @@ private:
     static std::string VideoSource(const std::string& key, bool& local);
     VideoPlayer* LivePlayer(const std::string& key) const;
     void VideoProgressStep();
+    static void FitMask(GameObject* mask);
+    void ShowMask(bool on);
 
+    // Drops every entry of a texture player that died without a stop (its
+    // object destroyed elsewhere).
+    void ForgetDeadPlayers();
+
+    // Texture players and their actions, all keyed by the video's key: an
+    // address of a dead player is never a key that a new one could reuse.
     std::map<std::string, Weak<VideoPlayer>> allPlayers;
-    std::map<const VideoPlayer*, std::function<void()>> allPlayersCallBack;
-    std::map<const VideoPlayer*, std::function<void()>> allPlayersCloseCallBack;
+    std::map<std::string, std::function<void()>> allPlayersCallBack;
+    std::map<std::string, std::function<void()>> allPlayersCloseCallBack;
     std::map<std::string, VideoHandler> onPlayerProcess;
     bool isMesiaPlayer = false;
     Weak<MediaPlayer> avMediaPlayer;

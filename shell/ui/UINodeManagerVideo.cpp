@@ -14,7 +14,6 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
-#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 
@@ -39,6 +38,7 @@ std::shared_ptr<GameObject> MakePlayerObject(UINodeManager& m, const std::string
 }  // namespace
 
 UINodeManager::DownloadTask UINodeManager::Download = &UINodeManager::DownloadUnavailable;
+std::function<std::string()> UINodeManager::CourseUrl = [] { return std::string(); };
 std::function<std::string(const std::string&)> UINodeManager::MovieFullName = [](const std::string& key) {
     auto* root = Zimbrel::GETINSTANCE;
     if (root && root->resourcemanager)
@@ -65,7 +65,7 @@ std::string UINodeManager::VideoKey(std::string_view videoName) {
 }
 
 std::string UINodeManager::VideoUrl(const std::string& key) {
-    return JQZimbrelServer::courseUrl + "/" + Url::Encode(key, true) + ".mp4";
+    return (CourseUrl ? CourseUrl() : std::string()) + "/" + Url::Encode(key, true) + ".mp4";
 }
 
 bool UINodeManager::VideoLocalPath(const std::string& key, std::filesystem::path& out) {
@@ -102,9 +102,10 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
                                              VideoHandler OnProcess, std::function<void()> OnClose) {
     std::string name = VideoKey(videoName);
     if (name.empty()) return nullptr;
+    ForgetDeadPlayers();
     if (VideoPlayer* live = LivePlayer(name); live && (*live)->targetTexture()) {
-        allPlayersCallBack[live] = std::move(OnFinish);
-        allPlayersCloseCallBack[live] = std::move(OnClose);
+        allPlayersCallBack[name] = std::move(OnFinish);
+        allPlayersCloseCallBack[name] = std::move(OnClose);
         (*live)->SetTime(0);
         (*live)->Play();
         return (*live)->targetTexture();
@@ -118,8 +119,8 @@ TexturePtr UINodeManager::PlayVideoOnTexture(const std::string& videoName, bool 
     vp->SetAudioOutput(obj->AddComponent<AudioSource>());
     IVideoPlayer& p = vp->player();
     p.loopPointReached.Add([this](IVideoPlayer& pl) { OnFinishPlay(pl); });
-    allPlayersCallBack[vp] = std::move(OnFinish);
-    allPlayersCloseCallBack[vp] = std::move(OnClose);
+    allPlayersCallBack[name] = std::move(OnFinish);
+    allPlayersCloseCallBack[name] = std::move(OnClose);
     allPlayers[name] = Weak<VideoPlayer>(vp);
     p.SetTargetTexture(texture);
     p.SetLooping(loop);
@@ -156,14 +157,16 @@ void UINodeManager::OnFinishPlay(IVideoPlayer& player) {
     for (auto& [key, weak] : allPlayers) {
         VideoPlayer* vp = weak.get();
         if (!vp || &vp->player() != &player) continue;
-        auto it = allPlayersCallBack.find(vp);
+        auto it = allPlayersCallBack.find(key);
         if (it == allPlayersCallBack.end() || !it->second) return;
         Weak<VideoPlayer> handle(vp);
-        const VideoPlayer* id = vp;
+        std::string name = key;
         ZTimer::Instance()->RunOnMainThread(
-            [this, handle, id] {
-                if (!handle) return;
-                auto again = allPlayersCallBack.find(id);
+            [this, handle, name] {
+                // Not when the player died or was stopped (and perhaps
+                // replaced by a new one of that name) meanwhile.
+                if (!handle || LivePlayer(name) != handle.get()) return;
+                auto again = allPlayersCallBack.find(name);
                 if (again == allPlayersCallBack.end() || !again->second) return;
                 auto action = again->second;
                 action();
@@ -215,7 +218,21 @@ void UINodeManager::OnAvMediaCallBack(MediaPlayer& player, MediaPlayerEvent even
     }
 }
 
+void UINodeManager::ForgetDeadPlayers() {
+    for (auto it = allPlayers.begin(); it != allPlayers.end();) {
+        if (it->second) {
+            ++it;
+            continue;
+        }
+        allPlayersCallBack.erase(it->first);
+        allPlayersCloseCallBack.erase(it->first);
+        onPlayerProcess.erase(it->first);
+        it = allPlayers.erase(it);
+    }
+}
+
 void UINodeManager::VideoProgressStep() {
+    ForgetDeadPlayers();
     // Copies: a handler may stop or start videos.
     auto players = allPlayers;
     for (auto& [name, weak] : players) {
@@ -289,7 +306,7 @@ void UINodeManager::StopVideoOnTexture(const std::string& videoName, bool Excuet
     if (found == allPlayers.end()) return;
     VideoPlayer* vp = found->second.get();
     if (vp) {
-        auto close = allPlayersCloseCallBack.find(vp);
+        auto close = allPlayersCloseCallBack.find(name);
         if (ExcueteCallback && close != allPlayersCloseCallBack.end() && close->second) {
             auto action = close->second;
             ZTimer::Instance()->RunOnMainThread(
@@ -299,8 +316,6 @@ void UINodeManager::StopVideoOnTexture(const std::string& videoName, bool Excuet
                 },
                 0.2f);
         }
-        allPlayersCallBack.erase(vp);
-        allPlayersCloseCallBack.erase(vp);
         (*vp)->Pause();
         if (TexturePtr tex = (*vp)->targetTexture()) {
             Weak<GameObject> obj(vp->gameObject());
@@ -316,6 +331,8 @@ void UINodeManager::StopVideoOnTexture(const std::string& videoName, bool Excuet
                 0.1f);
         }
     }
+    allPlayersCallBack.erase(name);
+    allPlayersCloseCallBack.erase(name);
     allPlayers.erase(found);
     onPlayerProcess.erase(name);
 }

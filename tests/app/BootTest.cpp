@@ -2,7 +2,10 @@
 // managers, scripts, loading screen, main-flow entry and the sign-in road.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/FileUtil.h"
@@ -15,8 +18,10 @@
 #include "platform/storage/ProtectedStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/UIPointer.h"
 #include "platform/ui/Widgets.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "tests/fakes/net/LocalHttpServer.h"
 #include "shell/boot/AppScenes.h"
 #include "shell/boot/UpdateManager.h"
 #include "shell/prompt/PromptManager.h"
@@ -24,6 +29,7 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
+#include "shell/ui/UINodeManager.h"
 #include "tests/support/TestSupport.h"
 #include "webclient/api/JQZimbrelServer.h"
 
@@ -103,6 +109,49 @@ TEST_F(BootTest, HeadlessBootReachesTheSignInScreenWithTheMicrophonePrompt) {
     EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
     EXPECT_EQ(Engine::Get().targetFrameRate(), 50);
     EXPECT_TRUE(Zimbrel::ON_ANDROID);
+}
+
+// The app's own touch mask, made by its boot scene, swallows taps while a
+// screen fades in and during a timed block; the same tap reaches the button
+// once the mask is down (the control that the button is reachable at all).
+TEST_F(BootTest, TheBootScenesMaskBlocksTapsDuringAFadeAndATimedBlock) {
+    RegisterAppScenes();
+    Engine::Get().LoadScene(0);
+    for (int i = 0; i < 500 && When("sign-in screen opened").empty(); ++i) Engine::Get().Tick(0.02);
+    ASSERT_EQ(When("sign-in screen opened").size(), 1u);
+    auto* root = Zimbrel::GETINSTANCE;
+    ASSERT_TRUE(root && root->uinodemanager);
+
+    // A button above every screen and window, below only the mask.
+    auto probe = GameObject::Create("probe");
+    probe->dontDestroyOnLoad = true;
+    probe->AddComponent<UIPanel>()->depth = UINodeManager::MaskDepth - 1;
+    auto* w = probe->AddComponent<UIWidget>();
+    w->width = 1920;
+    w->height = 1080;
+    w->collider = true;
+    int clicks = 0;
+    UIEventListener::Get(probe.get())->onClick = [&](GameObject*) { ++clicks; };
+
+    // The sign-in screen's fade has just begun.
+    EXPECT_TRUE(root->uinodemanager->UIMaskState());
+    UIPointer::Tap({0, 0});
+    UIPointer::Tap({900, 500});  // a corner of the 1920 x 1080 screen
+    EXPECT_EQ(clicks, 0);
+
+    Engine::Get().Pump(2.0);
+    ASSERT_FALSE(root->uinodemanager->UIMaskState());
+    UIPointer::Tap({0, 0});
+    UIPointer::Tap({900, 500});
+    EXPECT_EQ(clicks, 2);
+
+    root->uinodemanager->DisableTouch(1.0f);
+    UIPointer::Tap({0, 0});
+    UIPointer::Tap({900, 500});
+    EXPECT_EQ(clicks, 2);
+    Engine::Get().Pump(1.2);  // the scripts step the node manager every frame
+    UIPointer::Tap({0, 0});
+    EXPECT_EQ(clicks, 3);
 }
 
 // A data folder damaged in one place: every row reaches the sign-in
@@ -246,34 +295,98 @@ TEST_F(BootTest, LanguageTable) {
 }
 
 TEST_F(BootTest, SignInReplayTable) {
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.Route("/user/clientinfo", test::CannedReply{200, R"({"success":true})"});
+    const char* welcome = R"({"success":true,"userObj":{"token":"fresh","userid":"1","userInfo":{"nickname":"n"}}})";
     struct Case {
-        int platform;  // -1: none stored
-        bool token;
-        double expectLoginAt;  // seconds after the main-flow entry
-    } cases[] = {{-1, false, 0}, {0, false, 0}, {3, true, 10}, {6, false, 10}};
+        int platform;       // -1: none stored
+        const char* key;    // the stored sign-in key, or nullptr
+        const char* value;
+        const char* path;   // the replayed sign-in's request
+        const char* reply;  // its reply; nullptr: no request expected
+        const char* sent;   // a field the request carries
+        double expectLoginAt;  // seconds after the main-flow entry; -1: never
+    } cases[] = {
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {3, "LOGINTOKEN", "stored-token", "/login/loginbytoken", welcome, "&token=stored-token", -1},
+        {3, "LOGINTOKEN", "stored-token", "/login/loginbytoken", R"({"success":false,"message":"expired"})",
+         "&token=stored-token", 10},
+        {5, "FACEBOOK", R"({"uid":"fb7","name":"F"})", "/login/thirdpartylogin", welcome, "username=Facebookfb7", -1},
+        {6, nullptr, nullptr, nullptr, nullptr, nullptr, 10},
+    };
     for (auto& k : cases) {
         lines.clear();
         Engine::Reset();
+        JQZimbrelServer::serverUrl = server.Url();
+        JQZimbrelServer::islogin = false;
+        // The reply is held back until 1.5 s after the entry, past the
+        // microphone prompt at 1 s, as a real server's would be.
+        std::atomic<bool> release{false};
+        if (k.reply)
+            server.Route(k.path, std::function<test::CannedReply(const test::RecordedRequest&)>(
+                                                    [&release, reply = std::string(k.reply)](const test::RecordedRequest&) {
+                                                        for (int i = 0; i < 5000 && !release; ++i)
+                                                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                        return test::CannedReply{200, reply};
+                                                    }));
+        size_t before = server.RequestCount();
         Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
         PlayerPrefs::DeleteKey("LOGINPLATFORM");
         if (k.platform >= 0) PlayerPrefs::SetInt("LOGINPLATFORM", k.platform);
-        if (k.token) ProtectedStore::Set("LOGINTOKEN", "stored-token");
+        if (k.key) ProtectedStore::Set(k.key, k.value);
         // The scripts start the scene jumper: the loading screen then calls
         // the main-flow entry.
-        StartRoot();
+        Zimbrel* root = StartRoot();
         for (int i = 0; i < 500 && When("main flow entered").empty(); ++i) Engine::Get().Tick(0.02);
         ASSERT_EQ(When("main flow entered").size(), 1u);
         double start = When("main flow entered")[0];
-        Engine::Get().Pump(9.9);
+        // Frames at the virtual clock's pace, with real time for the transfers.
+        auto pump = [](double seconds) {
+            for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
+                Engine::Get().Tick(0.02);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        };
+        pump(1.5);
+        release = true;
+        pump(8.4);
         auto early = When("sign-in screen opened");
         EXPECT_EQ(early.size(), k.expectLoginAt == 0 ? 1u : 0u) << k.platform;
-        Engine::Get().Pump(0.2);
+        pump(0.2);
         auto all = When("sign-in screen opened");
-        ASSERT_EQ(all.size(), 1u) << k.platform;
-        EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+        if (k.expectLoginAt < 0) {
+            EXPECT_TRUE(all.empty()) << k.platform;
+            EXPECT_TRUE(JQZimbrelServer::islogin);
+            ASSERT_NE(root->modulemanager->CurrentActiveModule, nullptr);
+            EXPECT_EQ(root->modulemanager->CurrentActiveModule->moduleID(), 3) << "the pairing screen";
+            if (k.platform == 3) {
+                EXPECT_EQ(ProtectedStore::Get("LOGINTOKEN", ""), "fresh");
+            }
+        } else {
+            ASSERT_EQ(all.size(), 1u) << k.platform;
+            EXPECT_NEAR(all[0] - start, k.expectLoginAt, 0.05) << k.platform;
+            EXPECT_FALSE(JQZimbrelServer::islogin);
+        }
+        if (k.reply) {
+            auto sent = server.Requests();
+            ASSERT_GT(sent.size(), before);
+            EXPECT_EQ(sent[before].path, k.path);
+            EXPECT_NE(sent[before].body.find(k.sent), std::string::npos) << sent[before].body;
+        }
+        if (k.reply && k.expectLoginAt > 0) {
+            WindowPrompt* w = root->promptmanager->promptUI.get();
+            ASSERT_NE(w, nullptr);
+            UILabel* title = w->GetUILabel("AttentionText");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), Localization::Get("key104"));
+        }
         EXPECT_EQ(When("replaying").size(), k.expectLoginAt == 0 ? 0u : 1u) << k.platform;
-        ProtectedStore::Delete("LOGINTOKEN");
+        if (k.key) ProtectedStore::Delete(k.key);
+        JQZimbrelServer::islogin = false;
     }
+    JQZimbrelServer::serverUrl.clear();
 }
 
 TEST_F(BootTest, ASecondRootDestroysItself) {

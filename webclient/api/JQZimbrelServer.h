@@ -78,6 +78,9 @@ public:
         // Form POST to serverUrl + path + the "?p=" cache-buster, with the
         // headers; the reply branch gets the decoded envelope.
         Direct,
+        // GET of serverUrl + path + the cache-buster, with the headers and
+        // no form; the reply branch gets the decoded envelope.
+        DirectGet,
         // Form POST to serverUrl + path with the headers, no cache-buster;
         // the body text goes to onText, a transfer error to onError.
         HttpInfo,
@@ -121,15 +124,88 @@ public:
     // and the recorded start) against the seconds since start-up now.
     void ReportSongTime();
 
-    // ---- account and WeChat requests (not built yet) ---------------------
-    // Each call logs that and ends as a failed request does (no sign-in
-    // happens, loginCallBack stays set, a callback gets no reply).
-    void LoginToken(const std::string& token);
+    // ---- account sign-in and sign-in state -------------------------------
+    // Each starts a direct request and returns at once; results come back
+    // only through the sign-in state, the stored keys, prompts and
+    // loginCallBack. A successful reply runs the sign-in fill.
+    //
+    // Social sign-in with a platform's profile ("SinaWeibo", "Weixin",
+    // "Twitter", "Facebook"); does nothing at all while islogin is true.
     void Login(const json::ObjectPtr& data, const std::string& platform, int sex);
+    // Account sign-in by name and password.
+    void LoginAccount(const std::string& account, const std::string& password);
+    // Registers and signs in: validCode is the verification code in the
+    // domestic edition, the nickname in the foreign one.
+    void RegisterAccount(const std::string& account, const std::string& password, const std::string& validCode);
+    // Silent account sign-in with a stored token.
+    void LoginToken(const std::string& token);
+    // A new password with a verification code; signs in.
+    void ChangePassword(const std::string& account, const std::string& password, const std::string& validCode);
+    // Asks the server to start password recovery by e-mail.
+    void ForeignChangePassword(const std::string& account);
+    // Ends the sign-in state locally (no request). The stored sign-in keys,
+    // usersex, userplatform, isVelmor and loginCallBack stay as they are.
+    void LogOut();
+    // The Weibo avatar address of an avatar value: the image host (setting
+    // "weibo.image_host") + "/{0}/180/0/1" with {0} the value.
+    static std::string WeiboAvatar(const std::string& value);
+
+    // ---- WeChat requests (not built yet) ---------------------------------
+    // Each call logs that and answers with no reply, on a later frame.
     void WeixinTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
     void WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
-    // Progress sync of the user record.
+
+    // ---- progress sync and profile ---------------------------------------
+    // Sends the progress record as it is now (SyncUserData); fire and forget.
     void UserSysnData();
+    // Changes the display name on the server (SetNickName). The callback
+    // runs exactly once, with (success, the new name); on success the local
+    // name is set after it.
+    void ChangeUserName(const std::string& username, std::function<void(bool, std::string)> callback);
+    // The star table as the compact JSON the sync sends ("[]" for none).
+    static std::string LevelScoresText(const std::vector<std::vector<int32_t>>& rows);
+
+    // ---- catalogue, rankings, recordings and likes -----------------------
+    // Decoded items reach the callbacks unread (maps; tables for the scripts).
+    using Items = std::vector<json::ObjectPtr>;
+    using PagedAction = std::function<void(int32_t totalPages, int32_t totalCount, int32_t curPageNum, Items items)>;
+    using ItemsAction = std::function<void(Items items)>;
+    using CountedItemsAction = std::function<void(int32_t totalPages, Items items)>;
+    using TextAction = std::function<void(std::string text)>;
+    using MapAction = std::function<void(json::ObjectPtr map)>;
+    // The callback is required: without one nothing is sent (logged).
+    // "difficulty" only for diff > 0, "name" only for a non-empty name.
+    void SearchLibrary(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type, int32_t diff,
+                       const std::string& searchname);
+    // The same with "origin" = 1 after "phaseid".
+    void velmorSearchLibrary(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type,
+                             int32_t diff, const std::string& searchname);
+    // The scene list: a GET, no form.
+    void SearchScene(ItemsAction finishAction);
+    void SearchSceneMusic(int32_t page, int32_t pageCount, PagedAction finishAction, const std::string& typeid_,
+                          int32_t diffcult);
+    void SearchRecording(int32_t pageIndex, int32_t countPerPage, CountedItemsAction finishAction);
+    // "courseid" only for a course ranking; no page fields (countPerPage is not sent).
+    void SearchRanking(bool songType, const std::string& id, int32_t countPerPage, CountedItemsAction callBack);
+    // Like (true) or take the like back; the reply is only logged. The id
+    // is one path segment of the address.
+    void GiveGood(const std::string& songid, bool giveOrnotgive);
+    // The share page of a shared recording, by edition; the bare prefix for
+    // an empty id.
+    static std::string ShareFileUrl(const std::string& id);
+
+    // ---- feedback, questionnaire and messages ----------------------------
+    // GetHttpInfo requests without an error receiver: a transfer error gives
+    // only the "Url Error:" line. A callback passed as none is not called.
+    void retroactionList(ItemsAction callback);
+    void sendRetroaction(const std::string& content, const std::string& idstring, TextAction callback);
+    void categoryList(MapAction callback);
+    void questionQuery(ItemsAction callBack);
+    void questionCreateUserAnswer(const std::string& anwerStr, TextAction callBack);
+    void informQuery(ItemsAction callback, TextAction errorCallback);
+    void informQueryreaded(ItemsAction callback);
+    void informUpdateStatus(const std::string& mailId, TextAction callBack);
+    void informSystemInform(TextAction callBack);
 
     // ---- content transfers (webclient/transfer) ---------------------------
     // Course and library song packages: fetched whole, unpacked into the
@@ -179,7 +255,8 @@ private:
                        std::function<void()> onFinish, std::function<void()> onclose);
     Task DownloadImg(std::string coverimg, std::string path);
     HttpFields Headers() const;
-    Task DirectRequest(std::string url, HttpFields form, HttpFields headers, std::function<void(const Reply&)> reply);
+    Task DirectRequest(std::string url, bool get, HttpFields form, HttpFields headers,
+                       std::function<void(const Reply&)> reply);
     // The second request kind: the body text to OnCallBack, or the
     // "Url Error:" line and the error text to OnError.
     Task GetHttpInfo(std::string url, HttpFields form, std::function<void(const std::string&)> OnCallBack,
@@ -189,6 +266,27 @@ private:
     void OnError(const std::string& error);
     // A report over GetHttpInfo: "token" first, then the fields.
     void Report(const std::string& path, HttpFields fields, bool withReceivers);
+
+    // What a sign-in reply fills besides the common fields.
+    enum class SignIn { Social, Account, Token, Reset };
+    // The task bodies of the sign-in operations.
+    TaskId AccountLogin(const std::string& path, const std::string& account, const std::string& password,
+                        const std::string& token, bool byToken, const std::string& code);
+    TaskId AccoutResetPassWord(const std::string& account, const std::string& password, const std::string& code);
+    TaskId ForeignAccoutResetPassWord(const std::string& account);
+    TaskId Login(const std::string& path, HttpFields form, json::ObjectPtr data, std::string platform, int sex);
+    // The sign-in fill, in its ten steps; profile is the social profile as JSON.
+    void FillSignIn(const Reply& reply, SignIn kind, const std::string& account, const std::string& profile,
+                    const std::string& platform, int sex);
+    TaskId SyncUserData();
+    // The catalogue's token rule: a single blank instead of an empty token.
+    std::string TokenOrBlank() const;
+    // The library searches, marked (origin 1) or not.
+    void LibrarySearch(int32_t pageIndex, int32_t counterPerPage, PagedAction finishAction, int32_t type, int32_t diff,
+                       const std::string& searchname, bool origin);
+    // A feedback or message request: path, form, and the receiver of the body text.
+    void Inform(const std::string& path, HttpFields form, std::function<void(const Reply&)> onReply);
+    TaskId SetNickName(const std::string& username, std::function<void(bool, std::string)> callback);
 };
 
 }  // namespace zimbrel

@@ -66,7 +66,6 @@ void SetStatic(lua_State* L, const char* name, int (*body)(lua_State*)) {
 // The blocking HTTP utility and the stream and response it hands out. Its
 // failures reach the scripts as Lua errors.
 void BindHttpUtils(lua_State* L) {
-    using webbind::Fn;
     lua::LuaClass<HttpStream>(L, "HttpStream")
         .Method("Read", &HttpStream::Read)
         .Method("ReadToEnd", &HttpStream::ReadToEnd)

@@ -1,4 +1,5 @@
 #include "platform/script/LuaBind.h"
+#include "platform/script/LuaJson.h"
 #include "shell/core/ZTimer.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/bindings/WebClientBindings.h"
@@ -10,8 +11,8 @@ namespace zimbrel {
 // the private steps stay out of the scripts' reach.
 void BindJQZimbrelServer(lua_State* L) {
     using W = JQZimbrelServer;
-    using webbind::Fn;
     lua::LuaClass<W>(L, "JQZimbrelServer")
+        .Borrowed()
         .StaticProperty("serverUrl", &W::serverUrl)
         .StaticProperty("audioPlayUrl", &W::audioPlayUrl)
         .StaticProperty("courseUrl", &W::courseUrl)
@@ -34,8 +35,38 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("AnalyzLevelPass", &W::AnalyzLevelPass)
         .Method("AnalyzLevelFreqInfo", &W::AnalyzLevelFreqInfo)
         .Method("ReportSongTime", &W::ReportSongTime)
+        .Static("WeiboAvatar", &W::WeiboAvatar)
+        .Static("LevelScoresText", &W::LevelScoresText)
+        // A profile is a table of the platform's keys (nil is refused with a log line).
+        .Method("Login", Fn([](W* w, json::ObjectPtr data, std::string platform, int32_t sex) {
+                    w->Login(data, platform, sex);
+                }))
+        .Method("LoginAccount", &W::LoginAccount)
+        .Method("RegisterAccount", &W::RegisterAccount)
         .Method("LoginToken", &W::LoginToken)
+        .Method("ChangePassword", &W::ChangePassword)
+        .Method("ForeignChangePassword", &W::ForeignChangePassword)
+        .Method("LogOut", &W::LogOut)
         .Method("UserSysnData", &W::UserSysnData)
+        .Method("ChangeUserName", &W::ChangeUserName)
+        // Decoded items reach the callbacks as tables.
+        .Method("SearchLibrary", &W::SearchLibrary)
+        .Method("velmorSearchLibrary", &W::velmorSearchLibrary)
+        .Method("SearchScene", &W::SearchScene)
+        .Method("SearchSceneMusic", &W::SearchSceneMusic)
+        .Method("SearchRecording", &W::SearchRecording)
+        .Method("SearchRanking", &W::SearchRanking)
+        .Method("GiveGood", &W::GiveGood)
+        .Static("ShareFileUrl", &W::ShareFileUrl)
+        .Method("retroactionList", &W::retroactionList)
+        .Method("sendRetroaction", &W::sendRetroaction)
+        .Method("categoryList", &W::categoryList)
+        .Method("questionQuery", &W::questionQuery)
+        .Method("questionCreateUserAnswer", &W::questionCreateUserAnswer)
+        .Method("informQuery", &W::informQuery)
+        .Method("informQueryreaded", &W::informQueryreaded)
+        .Method("informUpdateStatus", &W::informUpdateStatus)
+        .Method("informSystemInform", &W::informSystemInform)
         .Method("DownloadCourse", &W::DownloadCourse)
         .Method("DownloadLibrary", &W::DownloadLibrary)
         .Method("MusicZipPathFunc", &W::MusicZipPathFunc)

@@ -8,10 +8,14 @@ namespace zimbrel {
 // authorisation request. Results come back through the web client's flow.
 void BindJQZimbrelShareSDK(lua_State* L) {
     using S = JQZimbrelShareSDK;
-    using webbind::Fn;
     lua::LuaEnum(L, "SocialPlatform", {{"SINA", 1}, {"WECHAT", 22}, {"FACEBOOK", 10}, {"TWITTER", 11}});
+    lua::LuaEnum(L, "EShareLoginType",
+                 {{"eGuest", 0}, {"eWeixin", 1}, {"eWeibo", 2}, {"ePhone", 3}, {"eTwitter", 4}, {"eFacebook", 5}});
     lua::LuaClass<S>(L, "JQZimbrelShareSDK")
-        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }));
+        .Borrowed()
+        .StaticProperty("sdkLoginType", &S::sdkLoginType)
+        .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }))
+        .Static("OpenSorvane", &S::OpenSorvane);
 }
 
 }  // namespace zimbrel

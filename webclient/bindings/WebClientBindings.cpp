@@ -1,6 +1,6 @@
 #include "webclient/bindings/WebClientBindings.h"
 
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 
 namespace zimbrel {
 

@@ -5,7 +5,7 @@
 // registration, before the script hand-off runs.
 #include <lua.hpp>
 
-#include <functional>
+#include "platform/script/LuaBind.h"  // Fn
 
 namespace zimbrel {
 
@@ -14,13 +14,5 @@ void RegisterWebClientBindings();
 void BindJQZimbrelServer(lua_State* L);
 void BindJQZimbrelShareSDK(lua_State* L);
 void BindHttpUtils(lua_State* L);
-
-namespace webbind {
-// std::function from a lambda, for LuaClass::Method/Static.
-template <class F>
-auto Fn(F f) {
-    return std::function(std::move(f));
-}
-}  // namespace webbind
 
 }  // namespace zimbrel

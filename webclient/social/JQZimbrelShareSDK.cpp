@@ -32,7 +32,8 @@ void JQZimbrelShareSDK::socialAuthCallback(SocialPlatform platform, int status, 
                            : platform == SocialPlatform::FACEBOOK ? "Facebook"
                            : platform == SocialPlatform::TWITTER  ? "Twitter"
                                                                   : "Weixin";
-        JQZimbrelServer().Login(message, name, 0);
+        if (zimbrelServer) zimbrelServer->Login(message, name, 0);
+        else Log::Error("[error] social sign-in: no web client");
         return;
     }
     Log::Error("[error] social authorisation failed");

@@ -7,14 +7,24 @@
 #include <string>
 
 #include "platform/json/JsonValue.h"
+#include "webclient/api/EShareLoginType.h"
 
 namespace zimbrel {
+
+class JQZimbrelServer;
 
 enum class SocialPlatform { SINA = 1, WECHAT = 22, FACEBOOK = 10, TWITTER = 11 };
 
 class JQZimbrelShareSDK {
 public:
     JQZimbrelShareSDK();
+
+    // The kind of the last sign-in, class-wide; eGuest at start. The account
+    // sign-ins set ePhone (through the web client's fill).
+    static inline EShareLoginType& sdkLoginType = g_sdkLoginType;
+    // The web client that signs in with an authorisation's profile (the
+    // plug-in manager's; set when both are made).
+    JQZimbrelServer* zimbrelServer = nullptr;
 
     using CodeReceiver = void (*)(const char* code);
     // The native-callable receiver of a WeChat authorisation code and its

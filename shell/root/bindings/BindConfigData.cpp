@@ -8,6 +8,7 @@ namespace zimbrel {
 void BindConfigData(lua_State* L) {
     using S = std::string;
     lua::LuaClass<ConfigData>(L, "ConfigData")
+        .Borrowed()
         .Static("Instance", Fn([] { return &ConfigData::Instance(); }))
         .Method("GetVideoName", Fn([](ConfigData*, S n) { return ConfigData::Instance().GetVideoName(n); }))
         .Method("GetAudioName", Fn([](ConfigData*, S n) { return ConfigData::Instance().GetAudioName(n); }));

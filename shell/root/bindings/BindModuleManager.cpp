@@ -9,6 +9,7 @@ void BindModuleManager(lua_State* L) {
     using T = EModuleTransitionType;
     auto orFade = [](std::optional<T> t) { return t.value_or(T::eDirectOpen); };
     lua::LuaClass<M>(L, "ModuleManager")
+        .Borrowed()
         .ReadOnly<UIBase*>("currentUIModule", Fn([](M* m) { return m->currentUIModule.get(); }))
         .ReadOnly<UIBase*>("currentUIWindow", Fn([](M* m) { return m->currentUIWindow.get(); }))
         .Property("CurrentActiveModule", &M::CurrentActiveModule)

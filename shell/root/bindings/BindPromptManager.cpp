@@ -14,6 +14,7 @@ void BindPromptManager(lua_State* L) {
         .Method("IsVideoing", &WindowPrompt::IsVideoing);
     lua::LuaEnum(L, "EAlterType", {{"oneButton", 1}, {"twoButton", 2}});
     lua::LuaClass<PromptManager>(L, "PromptManager")
+        .Borrowed()
         .ReadOnly<int32_t>("currentLoadingId", Fn([](PromptManager* p) { return p->currentLoadingId; }))
         .ReadOnly<WindowPrompt*>("promptUI", Fn([](PromptManager* p) { return p->promptUI.get(); }))
         .Method("ShowPrompt", Fn([](PromptManager* p, EAlterType type, std::string title, std::string text,

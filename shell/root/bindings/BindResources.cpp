@@ -32,6 +32,7 @@ void BindResources(lua_State* L) {
 
     using R = ResourceManager;
     lua::LuaClass<R>(L, "ResourceManager")
+        .Borrowed()
         .Method("LoadRes", Fn([](R* r, std::string name, int32_t type, std::optional<ResCallBack> cb) {
                     return r->LoadRes(name, type, cb.value_or(nullptr));
                 }))

@@ -7,6 +7,7 @@ namespace zimbrel {
 void BindSceneJumpManager(lua_State* L) {
     lua::LuaEnum(L, "ESceneType", {{"Start", 0}, {"Loading", 1}, {"Main", 2}, {"Game", 3}});
     lua::LuaClass<SceneJumpManager>(L, "SceneJumpManager")
+        .Borrowed()
         .Property("CurrentScene", &SceneJumpManager::CurrentScene)
         .Property("TojumpScene", &SceneJumpManager::TojumpScene)
         .Property("SceneJumped", &SceneJumpManager::SceneJumped)

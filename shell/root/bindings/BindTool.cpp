@@ -10,6 +10,7 @@ void BindTool(lua_State* L) {
                     return Tool::InitPrefab(prefab, parent, active.value_or(true));
                 }))
         .Static("DestroyPrefab", Fn([](GameObject* go) { return go ? Tool::DestroyPrefab(go) : false; }))
+        .Static("blacktexture4x4", &Tool::blacktexture4x4)
         .Static("HighFps", &Tool::HighFps)
         .Static("LowFps", &Tool::LowFps);
 }

@@ -19,6 +19,11 @@ void BindUIBase(lua_State* L) {
         .Method("GetUIButton", Fn([](UIBase* b, std::string name) { return b->GetUIButton(name); }))
         .Method("GetUINode", Fn([](UIBase* b, std::string name) { return b->GetUINode(name); }))
         .Method("GetUIRefdic", Fn([](UIBase* b, std::string name) { return b->GetUIRefdic(name); }))
+        // screen:AddClick("BtnBack", "OnClickBack", fn): the screen's click
+        // handler of that name, added once however often the screen loads.
+        .Method("AddClick", Fn([](UIBase* b, std::string button, std::string name, std::function<void()> fn) {
+                    return b->AddClick(button, name, std::move(fn));
+                }))
         .Method("SetModuleActive", &UIBase::SetModuleActive)
         .Method("Unload", &UIBase::Unload)
         .Method("LoadAssets", &UIBase::LoadAssets)

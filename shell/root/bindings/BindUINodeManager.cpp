@@ -9,6 +9,7 @@ namespace zimbrel {
 
 void BindUINodeManager(lua_State* L) {
     lua::LuaClass<UINodeManager>(L, "UINodeManager")
+        .Borrowed()
         .StaticProperty<std::string>("UIRootTag", Fn([] { return std::string(UINodeManager::UIRootTag); }), nullptr)
         .ReadOnly<Transform*>("StaticUIParent", Fn([](UINodeManager* m) { return m->StaticUIParent(); }))
         .ReadOnly<Transform*>("UIParent", Fn([](UINodeManager* m) { return m->UIParent(); }))

@@ -15,6 +15,7 @@ void BindUserDataUk(lua_State* L) {
     auto cur = [] { return &UserDataUk::GetUserData(); };
     using U = UserDataUk;
     lua::LuaClass<U>(L, "UserDataUk")
+        .Borrowed()
         .Static("GetUserData", Fn(cur))
         .Static("SaveUserData", &U::SaveUserData)
         .Static("Clear", &U::Clear)

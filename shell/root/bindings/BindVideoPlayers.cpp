@@ -6,9 +6,11 @@
 namespace zimbrel {
 
 // What the video handlers of the node manager hand to scripts: the texture
-// player and the media player, borrowed for the call.
+// player (borrowed: it is handed to a handler for the call, and lives inside
+// its VideoPlayer component) and the media player (a component, held weakly).
 void BindVideoPlayers(lua_State* L) {
     lua::LuaClass<IVideoPlayer>(L, "VideoPlayer")
+        .Borrowed()
         .Method("Play", &IVideoPlayer::Play)
         .Method("Pause", &IVideoPlayer::Pause)
         .Method("Prepare", &IVideoPlayer::Prepare)

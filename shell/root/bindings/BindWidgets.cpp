@@ -1,4 +1,5 @@
 #include "platform/script/LuaBind.h"
+#include "platform/ui/Texture2D.h"
 #include "platform/ui/Widgets.h"
 #include "shell/root/bindings/BindSupport.h"
 
@@ -70,9 +71,17 @@ void BindWidgets(lua_State* L) {
         .Base<UIBasicSprite>()
         .Property("atlas", &UISprite::atlas)
         .Property("spriteName", &UISprite::spriteName);
+    // Textures are shared: a script may hand one (Tool.blacktexture4x4(), a
+    // video's texture) to a UI texture.
+    lua::LuaClass<Texture2D>(L, "Texture2D")
+        .ReadOnly<int>("width", Fn([](Texture2D* t) { return t->width(); }))
+        .ReadOnly<int>("height", Fn([](Texture2D* t) { return t->height(); }))
+        .Property("name", &Texture2D::name);
     lua::LuaClass<UITexture>(L, "UITexture")
         .Base<UIBasicSprite>()
         .Property("uitexturePath", &UITexture::uitexturePath)
+        .Property<TexturePtr>("mainTexture", Fn([](UITexture* t) { return t->mainTexture; }),
+                              Fn([](UITexture* t, TexturePtr tex) { t->mainTexture = std::move(tex); }))
         .ReadOnly<bool>("hasTexture", Fn([](UITexture* t) { return t->mainTexture != nullptr; }));
 }
 

@@ -1,7 +1,9 @@
 #include "shell/root/bindings/ScriptBindings.h"
 
+#include "device/bindings/DeviceBindings.h"
+#include "platform/script/ScriptBinders.h"
+#include "play/bindings/PlayBindings.h"
 #include "screens/bindings/ScreensBindings.h"
-#include "shell/root/ScriptBinders.h"
 #include "webclient/bindings/WebClientBindings.h"
 
 namespace zimbrel {
@@ -45,13 +47,8 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("ModuleManager", BindModuleManager);
     ScriptBinders::Add("Resources", BindResources);
     ScriptBinders::Add("PromptManager", BindPromptManager);
-    ScriptBinders::Add("AudioManager", BindAudioManager);
-    ScriptBinders::Add("JQZimbrelBLE", BindJQZimbrelBLE);
-    ScriptBinders::Add("JQZimbrelRecord", BindJQZimbrelRecord);
-    ScriptBinders::Add("ResultInfo", BindResultInfo);
-    ScriptBinders::Add("JQZimbrelAudio", BindJQZimbrelAudio);
-    ScriptBinders::Add("PluginManager", BindPluginManager);
-    ScriptBinders::Add("PlayMusic", BindPlayMusic);
+    RegisterDeviceBindings();
+    RegisterPlayBindings();
     RegisterWebClientBindings();
     RegisterScreensBindings();
     ScriptBinders::Add("Debug", BindDebug);

@@ -1,18 +1,26 @@
 #pragma once
-// Bindings of the native classes the scripts call: one file per class in this
-// folder (BindXxx.cpp defining `void BindXxx(lua_State*)`; a family of small
-// classes declared in one header, like the screen records, shares one file),
-// all listed once in ScriptBindings.cpp. The composition root calls RegisterScriptBindings()
-// once at start-up, before the script hand-off (LuaManager) runs.
+// Bindings of the native classes the scripts call. Each subsystem keeps the
+// bindings of its own classes in its own bindings/ folder and lists them in
+// its Register...Bindings() (device/bindings/DeviceBindings.h,
+// play/bindings/PlayBindings.h, ...); this folder holds the shell's and the
+// platform's, one file per class (BindXxx.cpp defining
+// `void BindXxx(lua_State*)`; a family of small classes declared in one
+// header, like the screen records, shares one file). The composition root
+// calls RegisterScriptBindings() once at start-up, before the script
+// hand-off (LuaManager) runs; it registers the shell's and then every
+// subsystem's.
 //
-// Adding a class: write BindFoo.cpp here with LuaClass<Foo> (see
-// platform/script/LuaBind.h), declare BindFoo below, add the line
-// `ScriptBinders::Add("Foo", BindFoo);` to RegisterScriptBindings, and add
-// the class's library to this folder's CMakeLists.txt. A base class is bound
-// before the classes derived from it (the list runs in order).
+// Adding a class: write BindFoo.cpp in the bindings/ folder of the subsystem
+// that defines Foo, with LuaClass<Foo> (see platform/script/LuaBind.h), and
+// add `ScriptBinders::Add("Foo", BindFoo);` to that subsystem's register
+// function. A base class is bound before the classes derived from it (the
+// list runs in order). A class whose plain pointers cross into scripts
+// (a process-wide manager) is marked with .Borrowed().
 #include <lua.hpp>
 
 #include <functional>
+
+#include "platform/script/LuaBind.h"
 
 namespace zimbrel {
 
@@ -47,16 +55,6 @@ void BindResources(lua_State* L);
 void BindPromptManager(lua_State* L);
 void BindComCoverFlow(lua_State* L);
 void BindUIEndlessList(lua_State* L);
-// Device and audio bridge
-void BindAudioManager(lua_State* L);
-void BindJQZimbrelBLE(lua_State* L);
-void BindJQZimbrelRecord(lua_State* L);
-void BindResultInfo(lua_State* L);
-void BindJQZimbrelAudio(lua_State* L);
-void BindPluginManager(lua_State* L);
-// The web service client's binders live in webclient/bindings/.
-// Play modes
-void BindPlayMusic(lua_State* L);
 // Platform services
 void BindMath(lua_State* L);
 void BindDebug(lua_State* L);
@@ -73,11 +71,5 @@ void BindControls(lua_State* L);
 void BindLayout(lua_State* L);
 void BindTweeners(lua_State* L);
 void BindTweens(lua_State* L);
-
-// std::function from a lambda, for LuaClass::Method/Static.
-template <class F>
-auto Fn(F f) {
-    return std::function(std::move(f));
-}
 
 }  // namespace zimbrel

@@ -20,6 +20,35 @@ std::string RecordedRequest::Header(const std::string& name) const {
     return {};
 }
 
+std::vector<std::pair<std::string, std::string>> RecordedRequest::Form() const {
+    auto unescape = [](const std::string& t) {
+        std::string out;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '+') {
+                out += ' ';
+            } else if (t[i] == '%' && i + 2 < t.size()) {
+                out += char(std::stoi(t.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += t[i];
+            }
+        }
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (body.empty()) return fields;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        std::string pair = body.substr(start, end - start);
+        size_t eq = pair.find('=');
+        fields.emplace_back(unescape(pair.substr(0, eq)), eq == std::string::npos ? "" : unescape(pair.substr(eq + 1)));
+        start = end + 1;
+    }
+    return fields;
+}
+
 namespace {
 
 bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }

@@ -23,6 +23,8 @@ struct RecordedRequest {
     std::multimap<std::string, std::string> headers;
     std::string body;  // raw, as received
     std::string Header(const std::string& name) const;
+    // The urlencoded body as its fields, in the order sent, decoded.
+    std::vector<std::pair<std::string, std::string>> Form() const;
 };
 
 struct CannedReply {

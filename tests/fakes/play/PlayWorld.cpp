@@ -5,7 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 #include "play/base/PlayServer.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "play/windows/ModuleGamePauseUk.h"
@@ -53,7 +53,7 @@ PlayWorld::PlayWorld() {
         prompt.templates["UI_GameFall"] = UITemplate::Parse(*text, "UI_GameFall");
 
     UIDataLua::LuaModuleTypes = {{4, "UI_Main"}, {8, "UI_Tune"}, {10, "UI_GameTypeSelect"}, {34, "UI_GameFinish"}};
-    UIDataLua::LuaModuleInit = [this](UIDataLua*, UIBase* screen) {
+    UIDataLua::LuaModuleInit = [this](std::shared_ptr<UIDataLua>, UIBase* screen) {
         auto* lua = dynamic_cast<UIBaseModuleLua*>(screen);
         if (!lua) return;
         lua->OnLoadModule = [this, lua](UIDataPtr data) {

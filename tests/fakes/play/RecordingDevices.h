@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 #include "play/base/PlayServer.h"
 
 namespace zimbrel::test {

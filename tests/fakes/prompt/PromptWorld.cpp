@@ -7,6 +7,7 @@
 #include "shell/config/Config.h"
 #include "shell/modules/UIData.h"
 #include "shell/prompt/WindowPrompt.h"
+#include "shell/root/RootHooks.h"
 #include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel::test {
@@ -18,11 +19,11 @@ PromptWorld::PromptWorld() {
     Zimbrel::ON_ANDROID = false;
     ConfigData::ResetForTests();
     JQZimbrelServer::courseUrl = kCourseUrl;
+    InstallWebClientHooks();
     VideoPlayer::SetFactory([] { return std::make_unique<VirtualVideoPlayer>(); });
 
     rootObj = GameObject::Create("root");
-    auto cam = GameObject::Create("Camera", rootObj.get());
-    GameObject::Create("MaskPanel", cam.get());
+    UINodeManager::CreateUIRoots(rootObj.get());
     auto uiRoot = GameObject::Create("UIRoot");
     uiRoot->tag = UINodeManager::UIRootTag;
     root = rootObj->AddComponent<Zimbrel>();

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/Log.h"
 #include "platform/script/LuaBind.h"
 #include "platform/script/LuaState.h"
 #include "tests/support/TestSupport.h"
@@ -75,6 +76,137 @@ TEST_F(BindValuesTest, MapsConvertBothWays) {
         assert(t[1] == "a" and t[5] == "e")
         assert(not pcall(Sum, { ab = "x" }))
     )lua"));
+}
+
+
+// ---- the boundary's promises, case by case ----
+
+struct Node {
+    static inline int destroyed = 0;
+    int value = 0;
+    ~Node() { ++destroyed; }
+    // Drops the last owner of this very object, then goes on using it.
+    int Release();
+};
+std::shared_ptr<Node> g_node;
+int Node::Release() {
+    g_node.reset();
+    value += 7;
+    return value;
+}
+
+struct Plain {
+    int n = 3;
+};
+struct Manager {
+    int n = 5;
+};
+
+class BoundaryTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        lua_State* L = state_.L();
+        lua::Function(L, "Int32", std::function<int32_t(int32_t)>([](int32_t v) { return v; }));
+        lua::Function(L, "UInt8", std::function<int(uint8_t)>([](uint8_t v) { return int(v); }));
+        lua::Function(L, "Int64", std::function<int64_t(int64_t)>([](int64_t v) { return v; }));
+        lua::Function(L, "Float", std::function<float(float)>([](float v) { return v; }));
+        lua::Function(L, "Double", std::function<double(double)>([](double v) { return v; }));
+        lua::Function(L, "Count", std::function<int(std::map<std::string, int>)>([](std::map<std::string, int> m) {
+                          int n = 0;
+                          for (auto& [k, v] : m) n += v * int(k.size());
+                          return n;
+                      }));
+        lua::LuaClass<Node>(L, "Node").Property("value", &Node::value).Method("Release", &Node::Release);
+        lua::Function(L, "GetNode", std::function<std::weak_ptr<Node>()>([] { return std::weak_ptr<Node>(g_node); }));
+        lua::LuaClass<Plain>(L, "Plain").Property("n", &Plain::n);
+        lua::LuaClass<Manager>(L, "Manager").Borrowed().Property("n", &Manager::n);
+        lua::Function(L, "GetPlain", std::function<Plain*()>([this] { return &plain_; }));
+        lua::Function(L, "GetManager", std::function<Manager*()>([this] { return &manager_; }));
+    }
+    void TearDown() override {
+        g_node.reset();
+        EngineTest::TearDown();
+    }
+    LuaState state_;
+    Plain plain_;
+    Manager manager_;
+};
+
+// Each expression is either a Lua error whose message holds `error`, or
+// gives `value` (compared as text).
+TEST_F(BoundaryTest, ArgumentsAreCheckedOrConvertedExactly) {
+    struct Case {
+        const char* expr;
+        const char* value;  // null: an error is expected
+        const char* error;
+    } cases[] = {
+        {"Int32(2^62)", nullptr, "number out of range"},
+        {"Int32(1 << 62)", nullptr, "number out of range"},
+        {"Int32(2147483648)", nullptr, "number out of range"},
+        {"Int32(-2147483648)", "-2147483648", nullptr},
+        {"Int32(3.0)", "3", nullptr},
+        {"Int32(3.5)", nullptr, "bad argument #1 to 'Int32' (number)"},
+        {"Int32(math.huge)", nullptr, "number is not finite"},
+        {"Int32(-math.huge)", nullptr, "number is not finite"},
+        {"Int32(0/0)", nullptr, "number is not finite"},
+        {"Int32('12')", "12", nullptr},
+        {"UInt8(255)", "255", nullptr},
+        {"UInt8(256)", nullptr, "number out of range"},
+        {"UInt8(-1)", nullptr, "number out of range"},
+        {"Int64(math.mininteger)", "-9223372036854775808", nullptr},
+        {"Int64(2^63)", nullptr, "number out of range"},
+        {"Float(1.5)", "1.5", nullptr},
+        {"Float(math.huge)", nullptr, "number is not finite"},
+        {"Float(0/0)", nullptr, "number is not finite"},
+        {"Float(1e300)", nullptr, "number out of range"},
+        {"Double(1e300)", "1e+300", nullptr},
+        {"Double(-math.huge)", nullptr, "number is not finite"},
+        // Numeric keys of a map read as text: the keys stay as they are
+        // under lua_next ("10" and "20" count 2 each, "abc" 3).
+        {"Count({[10] = 1, [20] = 2, abc = 3})", "15", nullptr},
+        {"Count({[1.5] = 1, x = 1})", "4", nullptr},
+        {"Count({[true] = 1})", nullptr, "bad argument #1 to 'Count'"},
+    };
+    for (auto& c : cases) {
+        std::string chunk = std::string("local ok, r = pcall(function() return ") + c.expr +
+                            " end)\nresult = ok and tostring(r) or nil\nmessage = not ok and tostring(r) or nil";
+        ASSERT_TRUE(state_.DoString(chunk)) << c.expr;
+        lua_State* L = state_.L();
+        lua_getglobal(L, "result");
+        lua_getglobal(L, "message");
+        std::string result = lua_isstring(L, -2) ? lua_tostring(L, -2) : "";
+        std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 2);
+        if (c.value) {
+            EXPECT_EQ(result, c.value) << c.expr << " failed: " << message;
+        } else {
+            EXPECT_TRUE(result.empty()) << c.expr << " gave " << result;
+            EXPECT_NE(message.find(c.error), std::string::npos) << c.expr << ": " << message;
+        }
+    }
+}
+
+TEST_F(BoundaryTest, AWeakObjectLivesUntilItsOwnCallReturns) {
+    g_node = std::make_shared<Node>();
+    Node::destroyed = 0;
+    EXPECT_TRUE(state_.DoString(R"lua(
+        local n = GetNode()
+        assert(n:Release() == 7)        -- the last owner went during the call
+        local ok, err = pcall(function() return n.value end)
+        assert(not ok and tostring(err):find("destroyed"), tostring(err))
+    )lua"));
+    EXPECT_EQ(Node::destroyed, 1);
+    EXPECT_EQ(g_node, nullptr);
+}
+
+TEST_F(BoundaryTest, PlainPointersCrossOnlyWhenTheirClassOptedIn) {
+    LogCapture cap;
+    EXPECT_TRUE(state_.DoString(R"lua(
+        assert(GetPlain() == nil)
+        assert(GetManager().n == 5)
+    )lua"));
+    EXPECT_TRUE(cap.Contains("a plain pointer of Plain cannot cross into scripts"));
 }
 
 }  // namespace

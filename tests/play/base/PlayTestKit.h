@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "play/base/ModuleGameFallBaseUk.h"
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 #include "tests/fakes/play/RecordingDevices.h"
 
 namespace zimbrel::playtest {

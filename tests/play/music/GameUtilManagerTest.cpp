@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "play/music/FreqUtil.h"
 #include "play/music/GameUtilManager.h"
+#include "play/music/PlayDevices.h"
+#include "tests/fakes/play/RecordingDevices.h"
 
 namespace zimbrel {
 namespace {
@@ -128,47 +130,23 @@ TEST(GameUtilManager, BeatsWithoutChordOrNote) {
 
 // --- the single-chord check against recording fakes ---
 
-struct Recorder : IValidateAnalyser, ILightFretboard {
-    std::vector<std::string> calls;
-    std::vector<float> freqs, cfreqs;
-    std::vector<std::string> lights;
-    void PSetInValidating(bool flag, float offset, float length, int32_t tag) override {
-        calls.push_back("PSetInValidating " + std::to_string(flag) + " " + std::to_string(offset) + " " +
-                        std::to_string(length) + " " + std::to_string(tag));
-    }
-    void PSetFreqValidInfo(int32_t index, const std::vector<float>& f, int32_t size, const std::vector<float>& c,
-                           int32_t csize, int32_t count, int32_t tag) override {
-        calls.push_back("PSetFreqValidInfo " + std::to_string(index) + " " + std::to_string(size) + " " +
-                        std::to_string(csize) + " " + std::to_string(count) + " " + std::to_string(tag));
-        freqs = f;
-        cfreqs = c;
-    }
-    bool SendLeftData(const std::vector<std::string>& items, bool uk) override {
-        calls.push_back("SendLeftData " + std::to_string(uk));
-        lights = items;
-        return true;
-    }
-};
-
 class ChordCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameUtilManager::BindChordCheck(&rec_, &rec_); }
-    void TearDown() override { GameUtilManager::BindChordCheck(nullptr, nullptr); }
-    Recorder rec_;
+    void SetUp() override { PlayDevices::Bind(&rec_, &rec_); }
+    void TearDown() override { PlayDevices::Bind(nullptr, nullptr); }
+    test::RecordingDevices rec_;
 };
 
 TEST_F(ChordCheckTest, ArmsTheAnalyserAndLightsTheChord) {
     auto b = MakeBeat("C", "4:0@|@3:0@|@2:0@|@1:3", nullptr, 0.5f);
     GameUtilManager::SetChordCheck(b, 7);
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{
-                              "PSetInValidating 0 0.000000 0.000000 0",
-                              "PSetInValidating 1 0.000000 2.000000 0",
-                              "PSetFreqValidInfo 7 4 3 3 0",
-                              "SendLeftData 1",
-                          }));
-    EXPECT_EQ(rec_.freqs, (std::vector<float>{523, 329, 261, 392}));
-    EXPECT_EQ(rec_.cfreqs.size(), 3u);
-    EXPECT_EQ(rec_.lights, (std::vector<std::string>{"4:0", "3:0", "2:0", "1:3"}));
+    ASSERT_EQ(rec_.calls.size(), 4u);
+    EXPECT_EQ(rec_.calls[0], "window 0 0 0 0");
+    EXPECT_EQ(rec_.calls[1], "window 1 0 2 0");
+    // index, string frequencies and count, three chord tones and count, matched, tag
+    EXPECT_EQ(rec_.calls[2].rfind("freq 7 [523,329,261,392] 4 [", 0), 0u) << rec_.calls[2];
+    EXPECT_EQ(rec_.calls[2].substr(rec_.calls[2].size() - 7), "] 3 3 0") << rec_.calls[2];
+    EXPECT_EQ(rec_.calls[3], "left [4:0,3:0,2:0,1:3] 1");
     EXPECT_EQ(b->length, 0.5f);  // the caller's beat is untouched
 }
 

@@ -5,7 +5,7 @@
 #include "platform/script/LuaState.h"
 #include "platform/ui/Widgets.h"
 #include "screens/loading/ModuleLoadingUk.h"
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "tests/support/TestSupport.h"
 

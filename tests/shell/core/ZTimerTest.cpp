@@ -250,6 +250,25 @@ TEST_F(ZTimerTest, ClearAllStopsRunningButKeepsQueued) {
     ZTimer::ClearAllCoroutine();  // the queued one now runs: stop it too
 }
 
+TEST_F(ZTimerTest, AStepThatStartsManyTasksEndsCleanly) {
+    // A reply step that starts further requests: the task list grows (and
+    // moves) while the step runs.
+    int done = 0, started = 0;
+    auto leaf = [](int& n) -> Task {
+        ++n;
+        co_await NextFrame();
+    };
+    auto parent = [&](int& d) -> Task {
+        co_await NextFrame();
+        for (int i = 0; i < 200; ++i) ZTimer::GetAddACorotine(leaf(started));
+        ++d;
+    };
+    ZTimer::GetAddACorotine(parent(done));
+    for (int i = 0; i < 4; ++i) Engine::Get().Tick(0.02);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(started, 200);
+}
+
 // Tasks started on the scheduler's object by any road stop with it.
 TEST_F(ZTimerTest, ClearAllStopsTasksStartedOnTheSchedulerDirectly) {
     int n = 0;

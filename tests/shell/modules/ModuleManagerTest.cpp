@@ -20,18 +20,30 @@ struct TestScreen : Cloneable<TestScreen, UIBaseModule> {
     int32_t id = 0;
     std::vector<std::string>* log = nullptr;
     UIDataPtr loadedWith;
+    EventDelegate::List clicks;
+    // Whether the touch mask was up when the manager last told this screen
+    // that its transition finished or unloaded it.
+    bool maskAtDone = false, maskAtUnload = false;
     int32_t moduleID() const override { return id; }
     void LoadModule(UIDataPtr d) override {
         loadedWith = d;
         SetModuleActive(true);
+        // Screens add their handlers when loaded: once, however often shown.
+        AddHandler(clicks, "OnClickBack", [] {});
         if (log) log->push_back("load " + std::to_string(id) + (d->isBack ? " back" : ""));
     }
     bool UnloadModule(bool destroy) override {
+        maskAtUnload = MaskNow();
         Unload(destroy);
         if (log) log->push_back("unload " + std::to_string(id));
         return true;
     }
+    static bool MaskNow() {
+        auto* r = Zimbrel::GETINSTANCE;
+        return r && r->uinodemanager && r->uinodemanager->UIMaskState();
+    }
     void DidfinishTransition() override {
+        maskAtDone = MaskNow();
         if (log) log->push_back("done " + std::to_string(id));
     }
 };
@@ -41,8 +53,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         rootObj = GameObject::Create("root");
-        auto cam = GameObject::Create("Camera", rootObj.get());
-        GameObject::Create("MaskPanel", cam.get());
+        UINodeManager::CreateUIRoots(rootObj.get());
         auto uiRoot = GameObject::Create("UIRoot");
         uiRoot->tag = UINodeManager::UIRootTag;
         root = rootObj->AddComponent<Zimbrel>();
@@ -199,6 +210,81 @@ TEST_F(ModuleManagerTest, ANewTransitionFinishesTheRunningOne) {
     EXPECT_TRUE(Screen(2)->gameObject()->activeSelf());  // the first fade's end did not hide it
     EXPECT_FALSE(Screen(3)->gameObject()->activeSelf());
     EXPECT_FALSE(MaskUp());
+}
+
+// A screen left by a fade (alpha 0) or a slide (one screen off) and shown
+// again by any transition is visible where it should be.
+TEST_F(ModuleManagerTest, AScreenShownAgainIsVisibleWhereItShouldBe) {
+    using T = EModuleTransitionType;
+    struct Case {
+        const char* name;
+        T leave, back;
+    } cases[] = {
+        {"fade then direct", T::eFadeInOut, T::eDirectOpen},
+        {"slide then direct", T::eMoveHorizotal, T::eDirectOpen},
+        {"vertical slide then direct", T::eMoveVerticle, T::eDirectOpen},
+        {"fade into a slid-away screen", T::eMoveHorizotal, T::eFadeInOut},
+        {"vertical slide into a slid-away screen", T::eMoveHorizotal, T::eMoveVerticle},
+        {"slide into a faded-out screen", T::eFadeInOut, T::eMoveHorizotal},
+    };
+    for (auto& c : cases) {
+        mm.ClearModuleData();
+        mm.OpenModule(UIDataFactory::GetUIData(2), T::eDirectOpen);
+        mm.OpenModule(UIDataFactory::GetUIData(3), c.leave);
+        Engine::Get().Pump(1.0);
+        mm.JumpModule(UIDataFactory::GetUIData(2), c.back);
+        Engine::Get().Pump(1.0);
+        GameObject* a = Screen(2)->gameObject();
+        EXPECT_TRUE(a->activeSelf()) << c.name;
+        EXPECT_FLOAT_EQ(Screen(2)->GetPanel()->alpha, 1) << c.name;
+        EXPECT_FLOAT_EQ(a->transform().localPosition.x, 0) << c.name;
+        EXPECT_FLOAT_EQ(a->transform().localPosition.y, 0) << c.name;
+        EXPECT_FALSE(Screen(3)->gameObject()->activeSelf()) << c.name;
+        EXPECT_FALSE(MaskUp()) << c.name;
+        mm.JumpModule(UIDataFactory::GetUIData(4), T::eDirectOpen);  // leave both for the next case
+    }
+}
+
+TEST_F(ModuleManagerTest, AWindowShownAgainIsVisibleAndDirectLowersTheMaskLast) {
+    using T = EModuleTransitionType;
+    mm.OpenModule(UIDataFactory::GetUIData(2), T::eDirectOpen);
+    mm.OpenWindow(UIDataFactory::GetUIData(7), T::eFadeInOut);
+    Engine::Get().Pump(0.5);
+    mm.CloseWindow(false, T::eDirectOpen);  // fades out to alpha 0
+    Engine::Get().Pump(0.5);
+    ASSERT_FLOAT_EQ(Screen(7)->GetPanel()->alpha, 0);
+    mm.OpenWindow(UIDataFactory::GetUIData(7), T::eDirectOpen);
+    EXPECT_FLOAT_EQ(Screen(7)->GetPanel()->alpha, 1);
+    EXPECT_TRUE(Screen(7)->maskAtDone);  // told first, then the mask is lowered
+    EXPECT_FALSE(MaskUp());
+    mm.CloseWindow(true, T::eMoveVerticle);  // slid away to y = -1080
+    Engine::Get().Pump(0.5);
+    mm.OpenWindow(UIDataFactory::GetUIData(7), T::eFadeInOut);
+    EXPECT_FLOAT_EQ(Screen(7)->gameObject()->transform().localPosition.y, 0);
+    Engine::Get().Pump(0.5);
+    EXPECT_FLOAT_EQ(Screen(7)->GetPanel()->alpha, 1);
+    mm.CloseWindow(true, T::eDirectOpen);
+    EXPECT_TRUE(Screen(7)->maskAtUnload);
+    EXPECT_FALSE(MaskUp());
+}
+
+TEST_F(ModuleManagerTest, AScreenShownTwiceKeepsOneHandler) {
+    mm.OpenModule(UIDataFactory::GetUIData(2), EModuleTransitionType::eDirectOpen);
+    mm.OpenModule(UIDataFactory::GetUIData(3), EModuleTransitionType::eDirectOpen);
+    ASSERT_TRUE(mm.GoBack());
+    mm.OpenModule(UIDataFactory::GetUIData(3), EModuleTransitionType::eDirectOpen);
+    ASSERT_TRUE(mm.GoBack());
+    EXPECT_EQ(Screen(2)->clicks.size(), 1u);
+    EXPECT_EQ(Screen(3)->clicks.size(), 1u);
+
+    // Unnamed handlers are never the same one: a second is added with a warning.
+    EventDelegate::List list;
+    LogCapture cap;
+    EventDelegate::Add(list, EventDelegate([] {}));
+    EXPECT_FALSE(cap.Contains("unnamed handler"));
+    EventDelegate::Add(list, EventDelegate([] {}));
+    EXPECT_TRUE(cap.Contains("[warning] an unnamed handler was added to a list that already has one"));
+    EXPECT_EQ(list.size(), 2u);
 }
 
 TEST(UIDataFactoryTest, TableScriptOverrideAndEntries) {

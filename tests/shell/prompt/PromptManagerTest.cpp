@@ -327,5 +327,39 @@ TEST_F(PromptVideoTest, ASecondPlayBeforeTheStartReplacesTheFirst) {
     EXPECT_NE(Player("short"), nullptr);
 }
 
+TEST_F(PromptVideoTest, ASecondVideoStopsTheFirstWithoutItsCloseAction) {
+    int closedFirst = 0, closedSecond = 0;
+    pm->PlayVideo("clip", nullptr, [&] { ++closedFirst; });
+    Pump(1.0);
+    VirtualVideoPlayer* first = Player("clip");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isPlaying());
+    pm->PlayVideo("short", nullptr, [&] { ++closedSecond; });
+    EXPECT_EQ(Player("clip"), nullptr);  // stopped at once, released shortly after
+    Pump(1.0);
+    EXPECT_EQ(world->VideoObject("clip"), nullptr);
+    ASSERT_NE(Player("short"), nullptr);
+    EXPECT_EQ(closedFirst, 0);
+    pm->CloseVideo();
+    Pump(0.5);
+    EXPECT_EQ(closedSecond, 1);
+    EXPECT_EQ(closedFirst, 0);
+}
+
+TEST_F(PromptVideoTest, APlayerDestroyedElsewhereLeavesNoActionBehind) {
+    int finished = 0;
+    world->nodes->PlayVideoOnTexture("short", false, false, [&] { ++finished; }, nullptr, nullptr, nullptr);
+    ASSERT_NE(world->VideoObject("short"), nullptr);
+    GameObject::Destroy(world->VideoObject("short"));
+    Pump(0.1);
+    EXPECT_EQ(Player("short"), nullptr);
+    // A new player of that name starts clean and its end runs its own action.
+    int again = 0;
+    world->nodes->PlayVideoOnTexture("short", false, false, [&] { ++again; }, nullptr, nullptr, nullptr);
+    Pump(2.0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(again, 1);
+}
+
 }  // namespace
 }  // namespace zimbrel

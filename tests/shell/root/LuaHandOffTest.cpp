@@ -24,7 +24,7 @@
 #include "shell/root/LuaManager.h"
 #include "shell/root/LuaZipUtil.h"
 #include "shell/root/SceneJumpManager.h"
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "tests/support/TestSupport.h"
 
@@ -458,7 +458,7 @@ TEST_F(HandOffTest, PackageScriptsRegisterTheScriptScreens) {
     auto go = GameObject::Create("screen");
     auto* screen = go->AddComponent<UIBaseModuleLua>();
     screen->ModuleID = 2;
-    UIDataLua::LuaModuleInit(static_cast<UIDataLua*>(record.get()), screen);
+    UIDataLua::LuaModuleInit(std::static_pointer_cast<UIDataLua>(record), screen);
     EXPECT_TRUE(bool(screen->OnLoadModule));
     EXPECT_TRUE(bool(screen->OnUnloadModule));
     EXPECT_TRUE(bool(screen->OnDisfinishTrans));

@@ -66,3 +66,24 @@ TEST_F(SceneJumpTest, SameSceneRefusedAndTwoJumpsLoadOnce) {
 
 }  // namespace
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+TEST_F(SceneJumpTest, ValuesOutsideTheFourScenesAreRefused) {
+    LogCapture cap;
+    jumper.CurrentScene = ESceneType::Main;
+    jumper.TojumpScene = ESceneType::Main;
+    for (int bad : {7, -1, 4}) {
+        EXPECT_FALSE(jumper.JumpScene(bad)) << bad;
+        EXPECT_TRUE(cap.Contains("[error] no such Scene: " + std::to_string(bad))) << bad;
+    }
+    Frame();
+    Frame();
+    EXPECT_TRUE(built.empty());
+    EXPECT_EQ(jumper.CurrentScene, ESceneType::Main);
+    EXPECT_EQ(jumper.TojumpScene, ESceneType::Main);
+}
+
+}  // namespace
+}  // namespace zimbrel

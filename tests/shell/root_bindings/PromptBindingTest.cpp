@@ -5,7 +5,7 @@
 #include "platform/script/LuaState.h"
 #include "platform/ui/Controls.h"
 #include "shell/prompt/PromptManager.h"
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "tests/fakes/prompt/PromptWorld.h"
 #include "tests/support/TestSupport.h"

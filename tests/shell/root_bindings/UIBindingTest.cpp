@@ -10,7 +10,7 @@
 #include "platform/ui/UIPointer.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "shell/ui/RefDic.h"
 #include "tests/support/TestSupport.h"

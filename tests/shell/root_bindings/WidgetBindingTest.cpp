@@ -5,7 +5,7 @@
 #include "platform/script/LuaState.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UITemplate.h"
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "shell/ui/RefDic.h"
 #include "shell/ui/UIEndlessList.h"

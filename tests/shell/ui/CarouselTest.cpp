@@ -18,8 +18,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         rootObj = GameObject::Create("root");
-        auto cam = GameObject::Create("Camera", rootObj.get());
-        GameObject::Create("MaskPanel", cam.get());
+        UINodeManager::CreateUIRoots(rootObj.get());
         root = rootObj->AddComponent<Zimbrel>();
         Zimbrel::GETINSTANCE = root;
         nodes = std::make_unique<UINodeManager>(rootObj.get());

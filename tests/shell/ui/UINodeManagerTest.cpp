@@ -24,13 +24,7 @@ protected:
         Localization::Reset();
         root = GameObject::Create("Root");
         root->dontDestroyOnLoad = true;
-        auto cam = GameObject::Create("Camera", root.get());
-        mask = GameObject::Create("MaskPanel", cam.get());
-        mask->AddComponent<UIPanel>()->depth = 1000;
-        auto* w = mask->AddComponent<UIWidget>();
-        w->width = 1920;
-        w->height = 1080;
-        w->collider = true;
+        mask = UINodeManager::CreateUIRoots(root.get())->transform().Find("MaskPanel")->gameObject();
         mgr = std::make_unique<UINodeManager>(root.get());
     }
     void TearDown() override {
@@ -44,7 +38,8 @@ protected:
             mgr->OnUpdate();
         }
     }
-    std::shared_ptr<GameObject> root, mask;
+    std::shared_ptr<GameObject> root;
+    GameObject* mask = nullptr;
     std::unique_ptr<UINodeManager> mgr;
 };
 

@@ -65,7 +65,7 @@ protected:
         world->root->promptmanager = prompts.get();
         world->root->resourcemanager = resources.get();
         UIDataLua::LuaModuleTypes[4] = "UI_Main";
-        UIDataLua::LuaModuleInit = [](UIDataLua*, UIBase* screen) {
+        UIDataLua::LuaModuleInit = [](std::shared_ptr<UIDataLua>, UIBase* screen) {
             auto* lua = dynamic_cast<UIBaseModuleLua*>(screen);
             if (!lua) return;
             lua->OnLoadModule = [lua](UIDataPtr) { lua->SetModuleActive(true); };

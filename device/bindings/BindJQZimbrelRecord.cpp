@@ -3,7 +3,8 @@
 #include "device/plugins/JQZimbrelRecord.h"
 #include "platform/script/LuaBind.h"
 #include "shell/core/ZTimer.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "device/bindings/DeviceBindings.h"
 
 namespace zimbrel {
 namespace {
@@ -40,6 +41,7 @@ void BindJQZimbrelRecord(lua_State* L) {
     using R = JQZimbrelRecord;
     ScriptReceivers().clear();  // functions of an earlier runtime
     lua::LuaClass<R>(L, "JQZimbrelRecord")
+        .Borrowed()
         .Property("isRecording", &R::isRecording)
         .Static("GetMp3FilePath", &R::GetMp3FilePath)
         .Method("PstartKivMixerRecorder", &R::PstartKivMixerRecorder)

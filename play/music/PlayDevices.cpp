@@ -1,4 +1,4 @@
-#include "play/base/PlayDevices.h"
+#include "play/music/PlayDevices.h"
 
 #include "device/plugins/JQZimbrelBLE.h"
 #include "device/plugins/PluginManager.h"

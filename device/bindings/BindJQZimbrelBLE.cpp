@@ -1,6 +1,7 @@
 #include "device/plugins/JQZimbrelBLE.h"
 #include "platform/script/LuaBind.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "device/bindings/DeviceBindings.h"
 
 namespace zimbrel {
 
@@ -13,6 +14,7 @@ void BindJQZimbrelBLE(lua_State* L) {
                  {{"Unknown", 0}, {"Resetting", 1}, {"Unsupported", 2}, {"Unauthorized", 3},
                   {"PoweredOff", 4}, {"PoweredOn", 5}, {"Error", 6}});
     lua::LuaClass<B>(L, "JQZimbrelBLE")
+        .Borrowed()
         .Property("OnScanAction", &B::OnScanAction)
         .Property("OnBleConnect", &B::OnBleConnect)
         .Property("OnBleDisconnect", &B::OnBleDisconnect)

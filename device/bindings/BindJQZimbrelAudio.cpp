@@ -2,7 +2,8 @@
 
 #include "device/plugins/JQZimbrelAudio.h"
 #include "platform/script/LuaBind.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "device/bindings/DeviceBindings.h"
 
 namespace zimbrel {
 namespace {
@@ -23,6 +24,7 @@ void BindJQZimbrelAudio(lua_State* L) {
     lua::LuaEnum(L, "ANALYTIC_TYPE",
                  {{"ANALYTIC_TYPE_PRECISION", 0}, {"ANALYTIC_TYPE_ROUGH", 1}, {"ANALYTIC_TYPE_CUSTOM", 2}});
     lua::LuaClass<A>(L, "JQZimbrelAudio")
+        .Borrowed()
         .Property("hasAddHandler", &A::hasAddHandler)
         .Property("isValiding", &A::isValiding)
         .StaticProperty<ScriptReceiver>("OnValidCakkBack", Fn([]() -> ScriptReceiver {

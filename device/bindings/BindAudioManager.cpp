@@ -1,6 +1,7 @@
 #include "device/audio/AudioManager.h"
 #include "platform/script/LuaBind.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "device/bindings/DeviceBindings.h"
 
 namespace zimbrel {
 
@@ -8,6 +9,7 @@ void BindAudioManager(lua_State* L) {
     using A = AudioManager;
     using S = std::string;
     lua::LuaClass<A>(L, "AudioManager")
+        .Borrowed()
         .StaticProperty<int>("BGM_BASE", Fn([] { return A::BGM_BASE; }), nullptr)
         .StaticProperty<int>("BGM_VOICE", Fn([] { return A::BGM_VOICE; }), nullptr)
         .Method("PlaySound", &A::PlaySound)

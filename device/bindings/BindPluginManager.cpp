@@ -2,7 +2,8 @@
 #include "device/plugins/JQZimbrelRecord.h"
 #include "device/plugins/PluginManager.h"
 #include "platform/script/LuaBind.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "device/bindings/DeviceBindings.h"
 
 namespace zimbrel {
 
@@ -10,6 +11,7 @@ namespace zimbrel {
 void BindPluginManager(lua_State* L) {
     using P = PluginManager;
     lua::LuaClass<P>(L, "PluginManager")
+        .Borrowed()
         .ReadOnly<JQZimbrelAudio*>("zimbrelAudio", Fn([](P* p) { return p->zimbrelAudio.get(); }))
         .ReadOnly<JQZimbrelBLE*>("zimbrelBle", Fn([](P* p) { return p->zimbrelBle.get(); }))
         .ReadOnly<JQZimbrelRecord*>("zimbrelRecord", Fn([](P* p) { return p->zimbrelRecord.get(); }))

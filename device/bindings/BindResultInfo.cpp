@@ -1,6 +1,7 @@
 #include "device/plugins/ResultInfo.h"
 #include "platform/script/LuaBind.h"
-#include "shell/root/bindings/ScriptBindings.h"
+
+#include "device/bindings/DeviceBindings.h"
 
 namespace zimbrel {
 

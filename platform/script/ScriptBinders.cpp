@@ -1,4 +1,4 @@
-#include "shell/root/ScriptBinders.h"
+#include "platform/script/ScriptBinders.h"
 
 #include <exception>
 #include <utility>

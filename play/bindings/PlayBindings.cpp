@@ -1,0 +1,9 @@
+#include "play/bindings/PlayBindings.h"
+
+#include "platform/script/ScriptBinders.h"
+
+namespace zimbrel {
+
+void RegisterPlayBindings() { ScriptBinders::Add("PlayMusic", BindPlayMusic); }
+
+}  // namespace zimbrel

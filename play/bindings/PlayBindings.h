@@ -1,0 +1,15 @@
+#pragma once
+// Script bindings of the play subsystem: the chart maths and chord helpers
+// (GameUtil, GameUtilManager, FreqUtil). RegisterPlayBindings adds them to
+// the class-to-binder list; the composition root calls it at start-up.
+#include <lua.hpp>
+
+#include "platform/script/LuaBind.h"
+
+namespace zimbrel {
+
+void RegisterPlayBindings();
+
+void BindPlayMusic(lua_State* L);
+
+}  // namespace zimbrel

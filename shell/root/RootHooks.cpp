@@ -1,0 +1,55 @@
+#include "shell/root/RootHooks.h"
+
+#include <functional>
+#include <string>
+
+#include "device/audio/AudioManager.h"
+#include "device/plugins/BlePrompt.h"
+#include "device/plugins/PluginManager.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/ui/Localization.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/prompt/WindowPrompt.h"
+#include "shell/root/SceneJumpManager.h"
+#include "shell/root/Zimbrel.h"
+#include "shell/ui/UINodeManager.h"
+#include "webclient/api/JQZimbrelServer.h"
+#include "webclient/social/JQZimbrelShareSDK.h"
+
+namespace zimbrel {
+
+void InstallWebClientHooks() {
+    UINodeManager::CourseUrl = [] { return JQZimbrelServer::courseUrl; };
+}
+
+void InstallRootHooks(Zimbrel& root) {
+    // The UI camera hears the app's sounds.
+    if (Transform* camera = root.transform().Find("Camera"))
+        if (!camera->gameObject()->GetComponent<AudioListener>()) camera->gameObject()->AddComponent<AudioListener>();
+    // The prompt window's button sounds play through the sound manager.
+    WindowPrompt::playSound = [](const std::string& name) {
+        if (auto* r = Zimbrel::GETINSTANCE; r && r->audiomanager) r->audiomanager->PlaySound(name);
+    };
+    // The fretboard link's disconnection prompt and the share service's
+    // failed sign-in are prompt boxes.
+    InstallBlePrompt(root.promptmanager);
+    JQZimbrelShareSDK::showAuthFailed = [](std::function<void()> retry) {
+        if (auto* r = Zimbrel::GETINSTANCE; r && r->promptmanager)
+            r->promptmanager->ShowPrompt(EAlterType::twoButton, Localization::Get("key97"), Localization::Get("key107"),
+                                         std::move(retry), nullptr);
+    };
+    // The progress record syncs through the web client.
+    UserDataUk::UserSysnData = [] {
+        if (auto* r = Zimbrel::GETINSTANCE; r && r->pluginmanager && r->pluginmanager->zimbrelServer)
+            r->pluginmanager->zimbrelServer->UserSysnData();
+    };
+    InstallWebClientHooks();
+    // Entering the loading scene from the boot scene starts the loading screen.
+    if (root.scenemanager) {
+        Zimbrel* self = &root;
+        root.scenemanager->onEnterLoadingFromStart = [self] { self->OnGameStartLua(); };
+    }
+}
+
+}  // namespace zimbrel

@@ -1,0 +1,199 @@
+#pragma once
+// The song information screen in the play world: its package template, the
+// resource manager holding the song (chart, analyser configuration and
+// backing track "1" already cached, so the screen's load chain runs at
+// once), the chord list, and a script screen standing in for the sing-along
+// screen (module 12). Sounds are recorded with the game time they were asked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "device/audio/AudioBindings.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "play/music/GameUtilManager.h"
+#include "play/songinfo/ModuleSongInfoUk.h"
+#include "shell/config/Config.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/modules/ModuleRecords.h"
+#include "shell/modules/UIDataFactory.h"
+#include "shell/resources/ResourceManager.h"
+#include "tests/fakes/audio/AudioTestKit.h"
+#include "tests/fakes/play/PlayWorld.h"
+#include "tests/support/TestSupport.h"
+
+namespace zimbrel::songinfotest {
+
+using test::RecordingDevices;
+
+
+struct Shape {
+    std::string name;
+    std::vector<int32_t> frets;
+    std::vector<int32_t> fingers;
+};
+
+inline Shape KnownShape(const std::string& name) {
+    if (name == "G") return {"G", {2, 3, 2, 0}, {2, 3, 1, 0}};
+    if (name == "C") return {"C", {3, 0, 0, 0}, {3, 0, 0, 0}};
+    if (name == "Am") return {"Am", {0, 0, 0, 2}, {0, 0, 0, 2}};
+    if (name == "F") return {"F", {0, 1, 0, 2}, {0, 1, 0, 2}};
+    if (name == "D") return {"D", {0, 2, 2, 2}, {0, 3, 2, 1}};
+    return {name, {0, 0, 0, 0}, {0, 0, 0, 0}};
+}
+
+// A chart of one measure per chord (each chord one whole measure).
+inline std::string ChartJson(const std::vector<std::string>& chords, int bpm = 120, const std::string& sig = "4:4") {
+    nlohmann::json measures = nlohmann::json::array();
+    std::string loop;
+    for (size_t i = 0; i < chords.size(); ++i) {
+        Shape s = KnownShape(chords[i]);
+        nlohmann::json chord = {{"chordType", s.name}, {"defaultStrings", s.frets}, {"fingerStrings", s.fingers}};
+        std::string notes;
+        for (size_t k = 0; k < s.frets.size(); ++k)
+            notes += std::to_string(k + 1) + ":" + std::to_string(std::max(s.frets[k], 0)) + "@|@";
+        nlohmann::json beatJson = {{"index", 0}, {"length", 4}, {"chord", chord},
+                                   {"note", {{"noteInfo", notes}, {"effect", ""}}},
+                                   {"stroke", {{"direction", -1}, {"strokeStringInfo", {1, 2, 3, 4}}, {"strokSpecial", ""}}}};
+        measures.push_back({{"index", int(i + 1)}, {"beats", {beatJson}}});
+        loop += (loop.empty() ? "" : "@|@") + std::to_string(i + 1);
+    }
+    nlohmann::json chart = {{"key", "C"}, {"title", "Test"},    {"bpm", bpm},          {"beatFlag", sig},
+                            {"type", "song"}, {"loop", loop}, {"capo", 0},          {"measures", measures}};
+    return chart.dump();
+}
+
+class SongInfoTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        world = std::make_unique<test::PlayWorld>();
+        ModuleSongInfoUk::RegisterTemplate();
+        std::filesystem::create_directories(data_.path() / "Config");
+        std::filesystem::copy_file(std::filesystem::path(ZIMBREL_SOURCE_DIR) / "package/Config/config_res_path_config.json",
+                                   data_.path() / "Config/config_res_path_config.json");
+        resources = std::make_unique<ResourceManager>();
+        world->prompt.root->resourcemanager = resources.get();
+        AudioBindings::Get().loadClip = [this](const std::string& n, AudioResType, AudioBindings::ClipCallback cb) {
+            sounds.emplace_back(n, Engine::Get().time());
+            cb(test::SineClip(n, 440, 0.05f));
+        };
+        published = Zimbrel::ISPUBLISH;
+        Zimbrel::ISPUBLISH = false;
+        UserDataUk::currentCourceGtpName = "song";
+        UserDataUk::currentCourceSDataName = "song";
+        UserDataUk::currentCourceName = "Test Song";
+        for (const char* n : {"G", "C", "Am", "F", "D"}) {
+            Shape s = KnownShape(n);
+            auto c = std::make_shared<chorddata>();
+            c->chordType = s.name;
+            c->defaultStrings = s.frets;
+            c->fingerStrings = s.fingers;
+            Config::allSimpleChord.push_back(c);
+        }
+        UIDataLua::LuaModuleTypes[12] = "UI_Main";  // the sing-along screen's stand-in
+        SetSong({"G", "C", "Am"});
+    }
+    void TearDown() override {
+        ModuleSongInfoUk::ScriptState = nullptr;
+        Config::allSimpleChord.clear();
+        UserDataUk::currentCourceGtpName.clear();
+        UserDataUk::currentCourceSDataName.clear();
+        UserDataUk::currentCourceName.clear();
+        Zimbrel::ISPUBLISH = published;
+        world->prompt.root->resourcemanager = nullptr;
+        world.reset();
+        resources.reset();
+        EngineTest::TearDown();
+    }
+
+    // The song the screen loads: chart, configuration text and track "1".
+    void SetSong(const std::vector<std::string>& chords, int bpm = 120, const std::string& sig = "4:4",
+                 const std::string& sdata = "cfg") {
+        Cache("song", EResType::Cource, ChartJson(chords, bpm, sig));
+        Cache("song", EResType::Sdata, sdata);
+        auto track = std::make_shared<ResHandle>("1", int32_t(EResType::WavBGM));
+        track->HandleState = EResHandleState::Cache;
+        track->Ref = ResObject(test::SineClip("1", 220, 0.5f));
+        resources->cacheObjs[{"1", int32_t(EResType::WavBGM)}] = track;
+    }
+    void Cache(const std::string& name, EResType type, const std::string& text) {
+        auto h = std::make_shared<ResHandle>(name, int32_t(type));
+        h->HandleState = EResHandleState::Cache;
+        h->ResConfigData = text;
+        resources->cacheObjs[{name, int32_t(type)}] = h;
+    }
+
+    // Opens the main menu, then the screen over it with this record.
+    ModuleSongInfoUk* Open(std::shared_ptr<ModuledatalibSongInfo> record = nullptr) {
+        if (!record) record = std::make_shared<ModuledatalibSongInfo>();
+        lastRecord = record;
+        world->modules().OpenModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI),
+                                    EModuleTransitionType::eDirectOpen);
+        screen = dynamic_cast<ModuleSongInfoUk*>(world->modules().OpenModule(record, EModuleTransitionType::eDirectOpen));
+        return screen;
+    }
+    std::shared_ptr<ModuledatalibSongInfo> Record(const std::string& stroke) {
+        auto r = std::make_shared<ModuledatalibSongInfo>();
+        r->currentStroke = stroke;
+        return r;
+    }
+
+    GameObject* Node(const std::string& path) {
+        Transform* t = screen->gameObject()->transform().Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+    bool Shown(const std::string& path) {
+        GameObject* g = Node(path);
+        return g && g->activeSelf();
+    }
+    // The check panel's dot of string i.
+    GameObject* CheckDot(int i) { return Node("ChordCheckPanel/ChordCheck/ChordNode" + std::to_string(i)); }
+    std::string CheckName() {
+        GameObject* g = Node("ChordCheckPanel/ChordCheck/ChrodName");
+        return g ? g->GetComponent<UILabel>()->text() : "";
+    }
+    void TapCard(int index) {
+        ASSERT_LT(size_t(index), screen->allChordInfos.size());
+        screen->allChordInfos[size_t(index)]->gameObject()->GetComponent<UIButton>()->OnClick();
+    }
+    void Tap(const std::string& path) {
+        GameObject* g = Node(path);
+        ASSERT_NE(g, nullptr) << path;
+        g->GetComponent<UIButton>()->OnClick();
+    }
+    // A verdict as the analyser facade hands it on.
+    void Verdict(bool valid, int32_t error = 0) {
+        ResultInfo r;
+        r.validFlag = valid;
+        r.error = error;
+        ASSERT_TRUE(world->devices.receiver);
+        world->devices.receiver(r);
+    }
+    int Count(const std::string& call) {
+        int n = 0;
+        for (const auto& c : world->devices.calls) n += c.rfind(call, 0) == 0;
+        return n;
+    }
+    int SoundCount(const std::string& name) {
+        int n = 0;
+        for (const auto& s : sounds) n += s.first == name;
+        return n;
+    }
+
+    std::unique_ptr<test::PlayWorld> world;
+    std::unique_ptr<ResourceManager> resources;
+    std::vector<std::pair<std::string, double>> sounds;
+    std::shared_ptr<ModuledatalibSongInfo> lastRecord;
+    ModuleSongInfoUk* screen = nullptr;
+    bool published = true;
+};
+
+}  // namespace zimbrel::songinfotest
