@@ -1,5 +1,6 @@
 #include "screens/loading/ModuleLoadingUk.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -31,7 +32,9 @@ namespace {
 
 std::string Percent(float value, bool twoDecimals) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, twoDecimals ? "%.2f%%" : "%.0f%%", double(value));
+    // Whole percents round half away from zero (0.5 reads "1%").
+    const double v = twoDecimals ? double(value) : std::round(double(value));
+    std::snprintf(buf, sizeof buf, twoDecimals ? "%.2f%%" : "%.0f%%", v);
     return buf;
 }
 
@@ -103,7 +106,7 @@ void ModuleLoadingUk::LoadModule(UIDataPtr data) {
     // A receiver of an earlier request hears nothing more of its own.
     pcm_ = std::make_shared<PcmReceiver>();
     pcm_->screen.Reset(this);
-    pcm_->generation = requestGeneration_;
+    pcm_->scheduler = ZTimer::Instance();
     CountBGM();
     if (Zimbrel::ISPUBLISH && request->downloadRes) {
         downloadId1 = request->downLoadID;
@@ -296,7 +299,8 @@ void ModuleLoadingUk::CheckBGM() {
 }
 
 void ModuleLoadingUk::PostStep(const std::shared_ptr<PcmReceiver>& r) {
-    ZTimer::Instance()->RunOnMainThread([r] {
+    if (!r->scheduler) return;
+    r->scheduler->RunOnMainThread([r] {
         ModuleLoadingUk* me = r->screen.get();
         if (me && me->pcm_ == r) me->OnFinishConvert();
     }, 0);

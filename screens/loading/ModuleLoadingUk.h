@@ -23,6 +23,7 @@
 namespace zimbrel {
 
 class UIButton;
+class ZTimer;
 
 class ModuleLoadingUk : public Cloneable<ModuleLoadingUk, UIBaseModule> {
 public:
@@ -86,7 +87,9 @@ public:
     struct PcmReceiver {
         std::atomic<int32_t> bgmCount{0};
         Weak<ModuleLoadingUk> screen;
-        uint32_t generation = 0;
+        // The scheduler, taken on the main thread when the request starts:
+        // the recorder's thread never looks it up itself.
+        ZTimer* scheduler = nullptr;
     };
 
 private:

@@ -147,7 +147,7 @@ protected:
         world->root->pluginmanager = plugins.get();
         ModuleLoadingUk::RegisterTemplate();
         UIDataLua::LuaModuleTypes[4] = "UI_Main";
-        UIDataLua::LuaModuleInit = [](UIDataLua*, UIBase* s) {
+        UIDataLua::LuaModuleInit = [](std::shared_ptr<UIDataLua>, UIBase* s) {
             auto* lua = dynamic_cast<UIBaseModuleLua*>(s);
             if (!lua) return;
             lua->OnLoadModule = [lua](UIDataPtr) { lua->SetModuleActive(true); };
@@ -291,7 +291,7 @@ TEST_F(LoadingFlowTest, TheLabelsReadZeroAtTheStartWholePercentsWhileDownloading
         float p;
         const char* text;
     };
-    for (Case c : {Case{0.37f, "37%"}, Case{0.0f, "0%"}, Case{0.996f, "100%"}, Case{1.0f, "100%"}}) {
+    for (Case c : {Case{0.37f, "37%"}, Case{0.0f, "0%"}, Case{0.005f, "1%"}, Case{0.996f, "100%"}, Case{1.0f, "100%"}}) {
         s->OnProcessingDownload(c.p);
         EXPECT_EQ(Label(s, "LoadingPercent"), c.text) << c.p;
         EXPECT_FLOAT_EQ(s->GetUISprite("LoadingProcess")->fillAmount(), c.p);
