@@ -16,12 +16,61 @@
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "shell/boot/AppScenes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UIPointer.h"
+#include "platform/ui/Widgets.h"
+#include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
 #include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 namespace {
+
+GameObject* FindShown(GameObject& g, const std::string& name) {
+    if (g.destroyed() || !g.activeSelf()) return nullptr;
+    if (g.name == name) return &g;
+    for (const auto& c : g.children())
+        if (GameObject* found = FindShown(*c, name)) return found;
+    return nullptr;
+}
+
+// Taps the named buttons in turn, as a finger would: at the button's centre,
+// once it is shown, enabled and the topmost widget there (not masked).
+class TapDriver {
+public:
+    explicit TapDriver(std::vector<std::string> names) : names_(std::move(names)) {}
+    void Step() {
+        if (next_ >= names_.size()) return;
+        GameObject* go = nullptr;
+        for (const auto& r : Engine::Get().roots())
+            if ((go = FindShown(*r, names_[next_]))) break;
+        if (!go || !go->activeInHierarchy()) return;
+        auto* button = go->GetComponent<UIButton>();
+        auto* widget = go->GetComponent<UIWidget>();
+        if (!button || !widget || !button->isEnabled()) return;
+        const Vec3 at = go->transform().position();
+        UIWidget* top = UIPointer::HitTest({at.x, at.y});
+        if (!top || top->gameObject() != go) return;
+        Narration::Say("tap " + names_[next_]);
+        ++next_;
+        UIPointer::Tap({at.x, at.y});
+    }
+
+private:
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+bool ModuleOpen(int id) {
+    auto* root = Zimbrel::GETINSTANCE;
+    ModuleManager* mm = root ? root->modulemanager : nullptr;
+    if (!mm) return false;
+    if (UIBase* w = mm->currentUIWindow.get(); w && w->moduleID() == id && w->gameObject()->activeInHierarchy())
+        return true;
+    return mm->CurrentActiveModule && mm->CurrentActiveModule->moduleID() == id;
+}
+
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 
@@ -98,7 +147,7 @@ int RunApp(const AppOptions& opt) {
     double seconds = opt.seconds > 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
     std::string noWindow;
     auto frontEnd = DesktopFrontEnd::Start(opt, noWindow);
-    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? "headless" : "real-clock",
+    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? (opt.realClock ? "headless real-clock" : "headless") : "real-clock",
                 frontEnd ? "window open" : ("no window: " + noWindow).c_str(), Paths::Package().c_str(),
                 Paths::Data().c_str());
     Narration::SetPrinting(true);
@@ -117,7 +166,18 @@ int RunApp(const AppOptions& opt) {
     });
     RegisterAppScenes();
     engine.LoadScene(0);
-    engine.Run(seconds, !opt.headless);
+    TapDriver taps(opt.taps);
+    bool reached = false;
+    int hook = engine.AddHook(Phase::AfterLateUpdate, [&] {
+        taps.Step();
+        if (opt.untilModule >= 0 && !reached && ModuleOpen(opt.untilModule)) {
+            reached = true;
+            Narration::Say("module " + std::to_string(opt.untilModule) + " opened");
+            engine.Quit();
+        }
+    });
+    engine.Run(seconds, !opt.headless || opt.realClock);
+    engine.RemoveHook(hook);
     frontEnd.reset();
     Narration::SetPrinting(false);
     const int signal = g_stopSignal;
@@ -136,6 +196,10 @@ int RunApp(const AppOptions& opt) {
     }
     std::printf("zimbrel: stopped%s after %lld frames (%.2f s)\n",
                 signal == SIGINT ? " by SIGINT" : signal == SIGTERM ? " by SIGTERM" : "", frames, ran);
+    if (opt.untilModule >= 0 && !reached) {
+        std::fprintf(stderr, "zimbrel: module %d did not open within %g s\n", opt.untilModule, seconds);
+        return 1;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace zimbrel {
 
@@ -12,6 +13,12 @@ struct AppOptions {
     int windowWidth = 1280, windowHeight = 720;
     // Test option: report the sign-in screen's layout once it is shown.
     bool holdSignIn = false;
+    // Headless on the wall clock (as a windowed run paces itself).
+    bool realClock = false;
+    // Buttons tapped in turn, each once it is shown, enabled and not masked.
+    std::vector<std::string> taps;
+    // Ends the run with 0 when this module opens (else 1); -1: none.
+    int untilModule = -1;
 };
 
 // Why the start-up did not reach the scripts, or empty when it did.

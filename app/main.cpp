@@ -12,14 +12,18 @@ namespace {
 
 void Usage() {
     std::puts(
-        "usage: zimbrel [--headless] [--seconds S] [--package DIR] [--data DIR] [--window WxH]\n"
+        "usage: zimbrel [--headless] [--real-clock] [--seconds S] [--package DIR] [--data DIR] [--window WxH]\n"
+        "               [--taps A,B,...] [--until-module N]\n"
         "  --headless      run on the virtual clock (no window, no sound card needed)\n"
+        "  --real-clock    headless, but on the wall clock (a capture file plays in real time)\n"
         "  --window WxH    the window's size in pixels (default 1280x720)\n"
         "  --hold-sign-in  test option: print the sign-in screen's layout once it is shown\n"
         "  --seconds S     stop after S seconds, S > 0 (default: headless 10, otherwise until quit)\n"
         "  --package DIR   the app package folder (default: the staged package beside the program's folder)\n"
         "  --data DIR      the persistent data folder (default: $XDG_DATA_HOME/zimbrel or\n"
         "                  ~/.local/share/zimbrel; made private to the user)\n"
+        "  --taps A,B,...  tap each named button in turn once it is shown, enabled and not masked\n"
+        "  --until-module N  exit 0 when module N opens, else 1 when the run ends\n"
         "  --help          this text");
 }
 
@@ -50,6 +54,26 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "usage: zimbrel --seconds S: S is a number of seconds above 0 (see --help)\n");
                 return 2;
             }
+        } else if (a == "--real-clock") {
+            opt.realClock = true;
+        } else if (a == "--taps") {
+            std::string list = next("--taps");
+            size_t start = 0;
+            while (start <= list.size()) {
+                size_t comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                if (comma > start) opt.taps.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else if (a == "--until-module") {
+            char* end = nullptr;
+            const char* v = next("--until-module");
+            long id = std::strtol(v, &end, 10);
+            if (!end || *end || id < 0 || id > 1000) {
+                std::fprintf(stderr, "zimbrel: --until-module takes a module id\n");
+                return 2;
+            }
+            opt.untilModule = int(id);
         } else if (a == "--window") {
             const char* v = next("--window");
             int w = 0, h = 0;

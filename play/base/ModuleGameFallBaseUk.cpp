@@ -116,16 +116,6 @@ void ModuleGameFallBaseUk::OnGameEnd() {
     else if (passMissed) failText = Localization::Get(kFailPassKey);
     const int32_t stars = keyMissed || passMissed ? 0 : 3;
 
-    ModuleManager* mm = play::Modules("OnGameEnd");
-    if (!mm) return;
-    if (stars == 3 && OnLastLessonOfLastLevel()) {
-        if (UIDataPtr finish = UIDataFactory::GetUIData(EModuleLayerUk::gameFinish)) {
-            if (mm->JumpModule(finish, EModuleTransitionType::eFadeInOut)) return;
-        }
-        // Without the scripts' game-finish screen the player still gets the
-        // result window rather than a screen that never moves on.
-        Log::Error("[error] OnGameEnd: the game-finish screen cannot be opened; showing the result");
-    }
     auto record = std::make_shared<ModuleDataUkGameEnd>();
     record->failText = failText;
     record->StarCount = stars;
@@ -139,6 +129,18 @@ void ModuleGameFallBaseUk::OnGameEnd() {
         if (self) self->OnGameRestart();
     };
     record->fromLib = formLib;
+    OnGameEndRecord(*record);
+
+    ModuleManager* mm = play::Modules("OnGameEnd");
+    if (!mm) return;
+    if (stars == 3 && OnLastLessonOfLastLevel()) {
+        if (UIDataPtr finish = UIDataFactory::GetUIData(EModuleLayerUk::gameFinish)) {
+            if (mm->JumpModule(finish, EModuleTransitionType::eFadeInOut)) return;
+        }
+        // Without the scripts' game-finish screen the player still gets the
+        // result window rather than a screen that never moves on.
+        Log::Error("[error] OnGameEnd: the game-finish screen cannot be opened; showing the result");
+    }
     mm->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
 }
 

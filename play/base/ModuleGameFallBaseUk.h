@@ -9,6 +9,7 @@
 #include <string>
 
 #include "play/base/ModuleGameUk.h"
+#include "shell/modules/ModuleRecords.h"
 #include "shell/modules/UIData.h"
 
 namespace zimbrel {
@@ -52,6 +53,12 @@ public:
     int32_t KeyChordShare() const;
     int32_t PassShare() const;
 
+protected:
+    // The level end's result record, made before the screen that shows it
+    // opens (the result window, or the game-finish screen instead).
+    virtual void OnGameEndRecord(const ModuleDataUkGameEnd& record) {}
+
+public:
     // Localisation keys of the fail texts.
     static constexpr const char* kFailBothKey = "key207";
     static constexpr const char* kFailKeyChordKey = "key205";

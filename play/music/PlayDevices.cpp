@@ -49,6 +49,16 @@ void FacadePlayAnalyser::PSetFreqValidInfo(int32_t index, const std::vector<floa
     else NoAnalyser();
 }
 
+void FacadePlayAnalyser::PSetMusicStartTime(int32_t offset, int64_t startTime) {
+    if (audio) audio->PSetMusicStartTime(offset, startTime);
+    else NoAnalyser();
+}
+bool FacadePlayAnalyser::PisValiateRecorderInited() {
+    if (audio) return audio->PisValiateRecorderInited();
+    NoAnalyser();
+    return false;
+}
+
 void FacadePlayAnalyser::PPreloadEffect(const std::string& filename) {
     if (audio) audio->PPreloadEffect(filename);
     else NoAnalyser();

@@ -26,6 +26,10 @@ public:
     virtual void PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
                                    const std::vector<float>& cfreqs, int32_t csize, int32_t vaildCount,
                                    int32_t processorTag) = 0;
+    // Tells the analyser that the backing track starts now (offset ms).
+    virtual void PSetMusicStartTime(int32_t offset, int64_t startTime) = 0;
+    // True while a microphone (or a capture file) delivers.
+    virtual bool PisValiateRecorderInited() = 0;
     // Effects of the device library: decoded once, played by name.
     virtual void PPreloadEffect(const std::string& filename) = 0;
     virtual void PPlayEffect(const std::string& filename) = 0;
@@ -53,6 +57,8 @@ public:
     void PSetFreqValidInfo(int32_t index, const std::vector<float>& freqs, int32_t size,
                            const std::vector<float>& cfreqs, int32_t csize, int32_t vaildCount,
                            int32_t processorTag) override;
+    void PSetMusicStartTime(int32_t offset, int64_t startTime) override;
+    bool PisValiateRecorderInited() override;
     void PPreloadEffect(const std::string& filename) override;
     void PPlayEffect(const std::string& filename) override;
 };

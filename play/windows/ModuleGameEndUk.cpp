@@ -3,6 +3,7 @@
 #include <any>
 
 #include "platform/core/Log.h"
+#include "platform/core/Narration.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
@@ -60,6 +61,10 @@ void ModuleGameEndUk::LoadModule(UIDataPtr moduledata) {
     scoreReq = record->scoreReq;
     restartAction = record->restartAction;
     isUnlock = false;
+    Narration::Say("result window: " + std::to_string(star) + " stars; key chord " + keychord + " " +
+                   std::to_string(keyPercent) + "% (needs " + std::to_string(keyReq) + "%), passes " +
+                   std::to_string(scorePercent) + "% (needs " + std::to_string(scoreReq) + "%)" +
+                   (text.empty() ? std::string() : "; \"" + text + "\""));
     if (fromLib) {
         Init();
         return;

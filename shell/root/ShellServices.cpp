@@ -5,6 +5,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
+#include "play/chart/ModuleGameUkFall.h"
 #include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
 #include "play/windows/ModuleGameEndUk.h"
@@ -37,6 +38,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameEndUk::RegisterTemplate();
         ModuleGamePauseUk::RegisterTemplate();
         ModuleSongInfoUk::RegisterTemplate();
+        ModuleGameUkFall::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
         screensRegistered = true;
     }

@@ -22,6 +22,16 @@ chordsynth::Chord ShapeOf(const Event& e) {
 
 }  // namespace
 
+std::string WrongChord(const std::string& chord) {
+    static const std::pair<const char*, const char*> pairs[] = {
+        {"G", "G7"}, {"G7", "G"}, {"C", "Am"}, {"Am", "C"}, {"F", "Dm"}, {"Dm", "F"},
+        {"D", "Dm"}, {"Em", "G"}, {"A7", "Am"}, {"E7", "Em"},
+    };
+    for (auto [from, to] : pairs)
+        if (chord == from) return to;
+    return chord == "C" ? "G" : "C";
+}
+
 bool ReadSong(const std::string& chartText, Song& out, std::string* why) {
     auto fail = [why](const std::string& w) {
         if (why) *why = w;
@@ -88,8 +98,7 @@ std::vector<float> RenderBacking(const Song& song, int rate, uint32_t seed) {
     return pcm;
 }
 
-std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed, bool wrong) {
-    const int shift = wrong ? 2 : 0;
+std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed, Take take) {
     std::vector<float> pcm(size_t((offsetSec + song.length + 1.5) * rate), 0.0f);
     chordsynth::Renderer r(rate, seed);
     for (const auto& e : song.events) {
@@ -103,13 +112,13 @@ std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, ui
             o.down = e.down;
             o.detuneCents = 5;
             o.releaseAtSec = release;
-            chordsynth::Chord shape = ShapeOf(e);
-            for (int& f : shape.frets)
-                if (f >= 0) f += shift;
-            r.Strum(pcm, at, shape, o);
+            const chordsynth::Chord* wrong =
+                take == Take::Wrong ? chordsynth::FindChord(WrongChord(e.chord)) : nullptr;
+            r.Strum(pcm, at, wrong ? *wrong : ShapeOf(e), o);
         } else {
+            const int sharp = take == Take::Wrong ? 1 : 0;
             for (auto [s, f] : e.items)
-                if (s >= 1 && s <= 4) r.Pluck(pcm, at, chordsynth::FretFreq(s, f + shift), 0.3, 1.0, release);
+                if (s >= 1 && s <= 4) r.Pluck(pcm, at, chordsynth::FretFreq(s, f + sharp), 0.3, 1.0, release);
         }
     }
     r.Noise(pcm, std::pow(10.0, -60 / 20.0));

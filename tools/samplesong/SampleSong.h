@@ -34,10 +34,19 @@ bool ReadSong(const std::string& chartText, Song& out, std::string* why);
 
 // The backing track, `rate` Hz mono.
 std::vector<float> RenderBacking(const Song& song, int rate, uint32_t seed = 7);
-// The played take, shifted by `offsetSec` (a lead-in measure) with a tail.
-// With `wrong`, every beat is played a whole tone off (each string two frets
-// up): a take in which no beat is right.
-std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed = 11, bool wrong = false);
+// How the take is played: right, or wrong on every beat (each chord as
+// another, close ones among them; each single note a semitone sharp).
+enum class Take { Right, Wrong };
+
+// The chord played in place of `chord` by the wrong take: G7 for G and G for
+// G7, Am for C, C for Am, Dm for F, F for Dm, and so on; a chord without a
+// pair is played as C (as G when it is C).
+std::string WrongChord(const std::string& chord);
+
+// The played take, shifted by `offsetSec` (what comes before the chart's
+// first measure: the count-down and the lead-in measure) with a tail.
+std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed = 11,
+                                Take take = Take::Right);
 
 // Mono MP3 (LAME, VBR preset V2). False on an encoder or write error.
 bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate);

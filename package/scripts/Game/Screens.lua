@@ -37,6 +37,83 @@ local function openMain()
     if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
 end
 
+-- login: the guest sign-in.
+Screens.handlers[2] = {
+    load = function(screen, data)
+        onClick(screen, "btnGuest", function() Zimbrel.OnClickGuestLogin() end)
+    end,
+}
+
+-- bluetooth: the pairing screen; Skip goes on to the main menu.
+Screens.handlers[3] = {
+    load = function(screen, data)
+        onClick(screen, "btnSkip", openMain)
+    end,
+}
+
+-- mainUI: Course opens the level-type selection of the first level.
+Screens.handlers[4] = {
+    load = function(screen, data)
+        onClick(screen, "btnCourse", function()
+            local mm = modules()
+            local levels = Config.Instance():gameCourseConfig()
+            if not mm or not levels or not levels[1] then
+                Debug.LogError("[error] lua: there is no course level to open")
+                return
+            end
+            local record = UIDataFactory.GetUIData(EModuleLayerUk.gameTypeSelect)
+            record:AddData("levelData", levels[1])
+            mm:JumpModule(record, EModuleTransitionType.eFadeInOut)
+        end)
+    end,
+}
+
+-- The chord-chart screen's record of one lesson and the loading request
+-- that opens it. The backing track is converted here to "Wav/1.wav" (the
+-- play screens load the WAV named "1") until the loading screen converts
+-- its BGMConvert list itself.
+local function openLesson(levelIndex, lessonIndex, lesson)
+    local mm = modules()
+    if not mm or not lesson then return end
+    UserDataUk.currentCourceName = lesson.name or ""
+    UserDataUk.currentCourceId = lesson.name or ""
+    UserDataUk.currentCourceGtpName = lesson.gtp or ""
+    UserDataUk.currentCourceSDataName = lesson.sdata or ""
+    UserDataUk.currentCourceMusicName = lesson.bgm or ""
+    UserDataUk.currentCourceLyricName = lesson.lyric or ""
+    local user = UserDataUk.GetUserData()
+    user.currentSelectLevel = levelIndex
+    user.currentSelectDiffuclut = lessonIndex
+
+    local game = ModuleDataUkGameFall.new()
+    game.fromLib = false
+    game.keyChord = lesson.keychord or ""
+    game.keyChordPercent = lesson.keychordpercent or 0
+    game.reqPassPercent = lesson.req or 0
+    local request = ModuleDataUkLoading.new()
+    request.loadList = {
+        ResHandle.new(UserDataUk.currentCourceGtpName, EResType.Cource),
+        ResHandle.new(UserDataUk.currentCourceMusicName, EResType.BGM),
+    }
+    request.moduleToLoad = game
+
+    local persistent = PathUtil.GetPersistentPath()
+    local mp3 = persistent .. "/Cource/" .. UserDataUk.currentCourceMusicName .. ".mp3"
+    local wav = persistent .. "/Wav/1.wav"
+    local audio = Managers.pluginmanager and Managers.pluginmanager.zimbrelAudio
+    if not audio then
+        Debug.LogError("[error] lua: no analyser facade to convert the backing track")
+        return
+    end
+    audio:PkivMixerMp3ToWave(true, mp3, wav, function(ok)
+        if not ok then
+            Debug.LogError("[error] lua: the backing track did not convert: " .. mp3)
+            return
+        end
+        mm:JumpModule(request, EModuleTransitionType.eFadeInOut)
+    end)
+end
+
 -- tune: the tuner a paused play screen detours to; Back returns.
 Screens.handlers[8] = {
     load = function(screen, data)
@@ -55,6 +132,37 @@ Screens.handlers[10] = {
         local node = screen:GetUINode("unlockNew")
         if node then node.gameObject:SetActive(unlocked) end
         onClick(screen, "btnBack", openMain)
+        -- One button per lesson of the level, "btnLesson" followed by its index.
+        local template = screen:GetUIButton("btnLesson")
+        local levels = Config.Instance():gameCourseConfig()
+        local levelIndex = -1
+        if levels and level then
+            for i, l in ipairs(levels) do
+                if l.name == level.name then levelIndex = i - 1 end
+            end
+        end
+        if not template or not level or not level.courses or levelIndex < 0 then return end
+        local holder = template.gameObject.parent
+        for i, lesson in ipairs(level.courses) do
+            local name = "btnLesson" .. (i - 1)
+            local found = holder.transform:Find(name)
+            local go = found and found.gameObject
+            if not go then
+                go = Tool.InitPrefab(template.gameObject, holder, true)
+                go.name = name
+            end
+            go:SetActive(true)
+            go.transform.localPosition = Vector3.new(0, 160 - 120 * (i - 1), 0)
+            local label = go.transform:Find("lbLesson")
+            if label then
+                local l = label.gameObject:GetComponent("UILabel")
+                if l then l.text = lesson.title or lesson.name or "" end
+            end
+            local button = go:GetComponent("UIButton")
+            if button then
+                button:SetOnClick(function() openLesson(levelIndex, i - 1, lesson) end)
+            end
+        end
     end,
 }
 

@@ -10,8 +10,8 @@ namespace zimbrel {
 namespace {
 
 // Entries set by scripts: booleans, integers (int32_t), other numbers
-// (float), texts (std::string) and script functions (an action without
-// arguments). GetData gives back those kinds, the course data of a level
+// (float), texts (std::string), script functions (an action without
+// arguments) and the course data of a level. GetData gives back those kinds, the course data of a level
 // that native screens pass ("levelData"), and nil for any other.
 int AddData(lua_State* L) {
     return lua::Guard(L, "UIData:AddData", [](lua_State* S, void*) -> int {
@@ -28,6 +28,15 @@ int AddData(lua_State* L) {
                 break;
             case LUA_TSTRING: d->AddData(key, lua::Arg<std::string>(S, 3, "UIData:AddData")); break;
             case LUA_TFUNCTION: d->AddData(key, lua::Arg<std::function<void()>>(S, 3, "UIData:AddData")); break;
+            case LUA_TUSERDATA: {
+                // The course data of a level, as the native screens pass it.
+                Ref<ukCourseData> level;
+                if (lua::Stack<Ref<ukCourseData>>::Get(S, 3, level) && level) {
+                    d->AddData(key, level);
+                    break;
+                }
+                [[fallthrough]];
+            }
             default: throw lua::ArgError{"UIData:AddData: values of type " + std::string(luaL_typename(S, 3)) +
                                          " cannot be kept"};
         }

@@ -52,6 +52,12 @@ public:
                         Join(cfreqs) + " " + std::to_string(csize) + " " + std::to_string(count) + " " +
                         std::to_string(tag));
     }
+    void PSetMusicStartTime(int32_t offset, int64_t startTime) override {
+        calls.push_back("music start " + std::to_string(offset) + " " + std::to_string(startTime));
+    }
+    // What PisValiateRecorderInited answers (not written as a call).
+    bool recorderReady = true;
+    bool PisValiateRecorderInited() override { return recorderReady; }
     void PPreloadEffect(const std::string& filename) override { calls.push_back("preload " + filename); }
     void PPlayEffect(const std::string& filename) override { calls.push_back("effect " + filename); }
     bool SendLeftData(const std::vector<std::string>& items, bool uk) override {

@@ -123,7 +123,7 @@ TEST_F(SampleSongRunTest, AWrongTakeAndASilentOneWithTheBackingGiveNoHit) {
     samplesong::Song song;
     ASSERT_TRUE(samplesong::ReadSong(ReadFile(fs::path(ZIMBREL_SOURCE_DIR) / "package" / "Cource" / "sample_song.json").value_or(""),
                                      song, nullptr));
-    Listen(samplesong::RenderPlayed(song, 8000, song.measureTime, 11, true));
+    Listen(samplesong::RenderPlayed(song, 8000, song.measureTime, 11, samplesong::Take::Wrong));
     Play(12);
     EXPECT_GT(mode->misses.size(), 5u);
     EXPECT_TRUE(mode->passes.empty()) << mode->passes.size() << " hits in the wrong take";

@@ -1,9 +1,10 @@
 // samplesong: renders the audio of a chart.
 //   samplesong CHART.json [--backing-wav OUT.wav] [--backing-mp3 OUT.mp3]
-//              [--played OUT.wav] [--wrong] [--lead-in] [--rate R]
+//              [--played OUT.wav] [--lead-in] [--offset SECONDS] [--wrong] [--rate R]
 // --played renders the chart's strums and notes as a player would play them,
-// shifted by one measure with --lead-in (the play screens' empty measure);
-// with --wrong every beat a whole tone off (a take in which no beat is right).
+// shifted by --offset seconds and by one more measure with --lead-in (the
+// play screens' empty measure); --wrong plays every beat wrong (each chord
+// as another, close pairs such as G7 for G among them; notes a semitone off).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +19,12 @@ using namespace zimbrel;
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: samplesong CHART.json [--backing-wav W] [--backing-mp3 M] [--played P] "
-                             "[--wrong] [--lead-in] [--rate R]\n");
+                             "[--lead-in] [--offset SECONDS] [--wrong] [--rate R]\n");
         return 2;
     }
     std::string chartPath = argv[1], backingWav, backingMp3, played;
     bool leadIn = false, wrong = false;
+    double offset = 0;
     int rate = 44100;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -32,6 +34,15 @@ int main(int argc, char** argv) {
         else if (a == "--played") played = next();
         else if (a == "--lead-in") leadIn = true;
         else if (a == "--wrong") wrong = true;
+        else if (a == "--offset") {
+            const std::string v = next();
+            char* end = nullptr;
+            offset = std::strtod(v.c_str(), &end);
+            if (v.empty() || !end || *end || !(offset >= 0 && offset <= 600)) {
+                std::fprintf(stderr, "samplesong: --offset takes seconds from 0 to 600\n");
+                return 2;
+            }
+        }
         else if (a == "--rate") rate = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "samplesong: unknown option %s\n", a.c_str());
@@ -77,7 +88,8 @@ int main(int argc, char** argv) {
     }
     if (!played.empty()) {
         ensureDir(played);
-        auto pcm = samplesong::RenderPlayed(song, rate, leadIn ? song.measureTime : 0.0, 11, wrong);
+        auto pcm = samplesong::RenderPlayed(song, rate, offset + (leadIn ? song.measureTime : 0.0), 11,
+                                            wrong ? samplesong::Take::Wrong : samplesong::Take::Right);
         if (!chordsynth::WriteWav(played, pcm, rate)) {
             std::fprintf(stderr, "samplesong: cannot write %s\n", played.c_str());
             return 1;

@@ -1,0 +1,638 @@
+#include "play/chart/ModuleGameUkFall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "device/audio/AudioManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Narration.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/Tweeners.h"
+#include "platform/ui/UITemplate.h"
+#include "play/base/PlayDevices.h"
+#include "play/base/PlayScreenKit.h"
+#include "play/base/PlayServer.h"
+#include "play/widgets/WidgetUtil.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/content/LightItem.h"
+#include "shell/core/Console.h"
+#include "shell/core/Tool.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/modules/UIDataFactory.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/root/Zimbrel.h"
+
+namespace zimbrel {
+namespace {
+
+AudioManager* Audio() {
+    auto* root = Zimbrel::GETINSTANCE;
+    return root ? root->audiomanager : nullptr;
+}
+
+// The Android build starts the track a little before the lead-in measure
+// ends, the iPhone build less; elsewhere the lead-in is one full measure.
+float LeadInTrim() {
+    if (Zimbrel::ON_ANDROID) return 0.25f;
+    if (Zimbrel::ON_IPHONE) return 0.1f;
+    return 0.0f;
+}
+
+std::string Hz(const json::Value* freqs) {
+    std::string out;
+    if (!freqs || !freqs->isArray() || !freqs->asArray()) return out;
+    for (const auto& f : *freqs->asArray()) {
+        const double v = f.isFloat() ? double(f.asFloat()) : f.isInt() ? double(f.asInt()) : 0.0;
+        char b[32];
+        std::snprintf(b, sizeof b, "%.0f", v);
+        out += (out.empty() ? "" : " ") + std::string(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- set-up ---
+
+void ModuleGameUkFall::LoadModule(UIDataPtr moduledata) {
+    Tool::LowFps();
+    StopMusic();
+    StopCountDown();
+    SetModuleActive(true);
+    ComUkMeasure::SetWidth(600);
+    restartUIData = moduledata;
+    auto* record = dynamic_cast<ModuleDataUkGameFall*>(moduledata.get());
+    if (!record) {
+        Log::Error("[error] the chord-chart screen takes only a ModuleDataUkGameFall record");
+    } else {
+        formLib = record->fromLib;
+        keyChord = record->keyChord.value_or("");
+        keyChordPercent = record->keyChordPercent;
+        passReqPercent = record->reqPassPercent;
+        videoPath = record->videoPath;
+        shouldPlay = record->shouldPlay;
+    }
+    analyserStarted_ = false;
+    inLeadIn_ = false;
+    gameEndWindow = false;
+    bestCombo = 0;
+    missCount = 0;
+    InitConfig();
+    UserDataUk::lastRecordTime = Time::realtimeSinceStartup();
+}
+
+void ModuleGameUkFall::DidfinishTransition() {
+    play::ShowNode(*this, "MoonAni", true);
+    if (videoPath && !videoPath->video.value_or("").empty() && shouldPlay)
+        PlayServer::Server().PlayVideo(*videoPath->video, false, 45, nullptr, nullptr);
+    auto& analyser = PlayDevices::Analyser();
+    // Mended: when the load chain has already run the count-down's start, a
+    // second start here would restart the analyser's stream mid count-down.
+    if (!analyserStarted_)
+        analyser.PStartValidateManager(JQZimbrelAudio::kiv_gameSampleRate, JQZimbrelAudio::kiv_gameDataLength,
+                                       ANALYTIC_TYPE_ROUGH, currentSdata);
+    if (analyser.PisValiateRecorderInited()) {
+        PlayDevices::Fretboard().SendCustomData(2);
+        return;
+    }
+    auto toMain = [] {
+        if (ModuleManager* mm = play::Modules("the microphone prompt"))
+            mm->JumpModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI), EModuleTransitionType::eFadeInOut);
+    };
+    auto* root = Zimbrel::GETINSTANCE;
+    if (root && root->promptmanager)
+        root->promptmanager->ShowPrompt(EAlterType::oneButton, Localization::Get("key130"),
+                                        Localization::Get("key131"), toMain, nullptr);
+    else
+        Log::Error("[error] chord chart: the microphone is not ready and there is no prompt window");
+}
+
+void ModuleGameUkFall::InitComponents() {
+    BGMTimePos = 0;
+    LastBGMTimePos = 0;
+    passCount = 0;
+    isComboFire = false;
+    lastBeatIndex = -1;
+    lastMeasureIndex = -1;
+    currentChordIndex = -1;
+    gameEndWindow = false;
+    // Strips of an earlier opening go back to the pool.
+    for (auto& s : usingStroke)
+        if (auto* m = s.get()) {
+            widgets::Show(m, false);
+            unusedStroke.push_back(s);
+        }
+    usingStroke.clear();
+    measureIndex2ComMap.clear();
+    allBasicSpriteMap.clear();
+    allPrepareSpriteMap.clear();
+
+    const float measureTime = OneMeasureTime();
+    moveSpeed = measureTime > 0 ? float(beatsPerMeasure) * 600.0f / measureTime : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        if (GameObject* t = play::FindNode(*this, "thread" + std::to_string(i + 1)))
+            stringPosY[size_t(i)] = t->transform().localPosition.y;
+
+    redLine.Reset(play::FindNode(*this, "RedLine"));
+    panelGameFall.Reset(play::FindNode(*this, "PanelGameFall"));
+    comMeasure.Reset(play::NodeAs<ComUkMeasure>(*this, "Com_Measure"));
+    comChord.Reset(play::NodeAs<ComUkChordContanor>(*this, "Com_Chord"));
+    comBeatHit.Reset(play::FindNode(*this, "Com_BeatHit"));
+    comScoreHit.Reset(play::FindNode(*this, "Com_ScoreHit"));
+    energy.Reset(play::NodeAs<UISprite>(*this, "Energy"));
+    moonAnim.Reset(play::NodeAs<Animator>(*this, "Moon_Anim6"));
+    moonMaterial = nullptr;
+    if (GameObject* moon = play::FindNode(*this, "Moon_Anim6"))
+        if (auto* holder = moon->GetComponent<MaterialHolder>()) moonMaterial = holder->sharedMaterial;
+    timeCounter.Reset(play::NodeAs<UISprite>(*this, "TimeCounter"));
+    btnPause.Reset(play::NodeAs<UIButton>(*this, "BtnPause"));
+    if (auto* b = btnPause.get())
+        EventDelegate::Set(b->onClick, EventDelegate([this] { OnClickPauseBtn(); }, this, "BtnPause"));
+    widgets::Show(comChord.get(), false);
+
+    const float unit = OneBpmTime();
+    for (const char* name : {"headA", "headB"})
+        if (auto* t = play::NodeAs<TweenRotation>(*this, name)) t->duration = unit / 2;
+    if (auto* t = play::NodeAs<TweenScale>(*this, "BgC")) t->duration = unit / 2;
+    if (auto* t = play::NodeAs<TweenAlpha>(*this, "BgLight")) t->duration = unit;
+
+    if (auto* t = timeCounter.get()) {
+        t->spriteName = "3";
+        widgets::Show(t, false);
+    }
+    if (auto* r = redLine.get()) {
+        redlinePosX = int32_t(r->transform().localPosition.x);
+        redlinePosY = int32_t(r->transform().localPosition.y);
+    }
+    if (auto* e = energy.get()) e->SetFillAmount(0);
+    if (auto* p = panelGameFall.get()) p->transform().localPosition = {Zimbrel::ON_ANDROID ? -18.0f : -10.0f, 0, 0};
+
+    lastPassIndex = -1;
+    lastMissIndex = -1;
+    lastWindowOnIndex = -1;
+    scorePassCount = 0;
+    if (moonMaterial) moonMaterial->SetColor("_Color", normalMoonColor);
+    if (auto* lane = comChord.get()) lane->SetBmpTime(unit);
+    gameMissData.clear();
+    RefresCombo(0);
+}
+
+void ModuleGameUkFall::InitModel() {
+    SetBackGround(false);
+    ComUkMeasure::beatPerMeamusre = beatsPerMeasure;
+    if (auto* r = redLine.get()) r->SetActive(false);
+    SetMoonFace(EMoonFaceState::eStart);
+    OnClickStartBtn();
+    SendFirstChord();
+}
+
+void ModuleGameUkFall::OnClickStartBtn() {
+    play::PlaySound("button1");
+    if (auto* r = redLine.get()) r->SetActive(true);
+    StopCountDown();
+    // The analyser restarts just before the count-down: a capture file
+    // starts with this start.
+    auto& analyser = PlayDevices::Analyser();
+    analyser.PStopValidateManager();
+    StartValidate();
+    analyserStarted_ = true;
+    countDown_ = Tasks::Start(CounterDown(), gameObject());
+}
+
+Task ModuleGameUkFall::CounterDown() {
+    passCount = 0;
+    PlayDevices::Fretboard().SendCustomData(2);
+    co_await WaitForSeconds(0.5);
+    for (const char* n : {"3", "2", "1"}) {
+        if (auto* t = timeCounter.get()) {
+            t->spriteName = n;
+            widgets::Show(t, true);
+        }
+        play::PlaySound("timer");
+        co_await WaitForSeconds(1.0);
+    }
+    play::PlaySound("start");
+    widgets::Show(timeCounter.get(), false);
+    isPlaying = true;
+    inLeadIn_ = true;
+    widgets::Show(comChord.get(), true);
+    SendFirstChord();
+    CreateMeasurePre(1);
+    co_await WaitForSeconds(std::max(0.0f, OneMeasureTime() - LeadInTrim()));
+    inLeadIn_ = false;
+    isGameStart = true;
+    PlayMusic();
+    PlayDevices::Analyser().PSetMusicStartTime(0, 0);
+}
+
+void ModuleGameUkFall::StopCountDown() {
+    if (countDown_) Tasks::Stop(countDown_);
+    countDown_ = 0;
+}
+
+// --- per frame ---
+
+void ModuleGameUkFall::Update() {
+    if (isPlaying) {
+        const float dt = Time::deltaTime();
+        AudioManager* audio = Audio();
+        BGMTimePos = audio ? audio->GetBGMPos() : 0.0f;
+        OnUpdate(BGMTimePos != 0 ? BGMTimePos - LastBGMTimePos : dt);
+        LastBGMTimePos = BGMTimePos;
+        if (auto* p = panelGameFall.get()) p->transform().localPosition.x -= moveSpeed * dt;
+
+        if (currentMeasureIndex != lastMeasureIndex) {
+            lastMeasureIndex = currentMeasureIndex;
+            if (currentMeasureIndex > 0) {
+                CreateMeasurePre(currentMeasureIndex);
+                auto next = measureIndex2ComMap.find(currentMeasureIndex + 1);
+                if (isComboFire && next != measureIndex2ComMap.end())
+                    if (auto* m = next->second.get()) m->OpenFire();
+            }
+            SchedulePulses();
+        }
+        if (currentBeatIndex != lastBeatIndex && currentBeatIndex < int32_t(beatsArray.size())) {
+            lastBeatIndex = currentBeatIndex;
+            if (currentBeatIndex > 0) SetMoonFace(EMoonFaceState::eNormal);
+            const int32_t next = currentBeatIndex + 1;
+            if (next < int32_t(beatsArray.size()) && beatsArray[size_t(next)]->chord) {
+                if (auto* lane = comChord.get())
+                    lane->ChangeChord(beatsArray[size_t(next)]->chord->chordType.value_or(""),
+                                      beatsStartTimeMap[next] - elapsedTime, formLib);
+                currentChordIndex = next;
+            }
+            auto prep = allPrepareSpriteMap.find(currentBeatIndex);
+            if (prep != allPrepareSpriteMap.end()) widgets::Show(prep->second.get(), false);
+            SetValidating(true, true);
+        }
+        TakeBeatHits();
+    }
+    if (isGameEnd && !gameEndWindow) {
+        if (auto* r = redLine.get()) r->SetActive(false);
+        const float fill = energy ? energy->fillAmount() : 0.0f;
+        SetMoonFace(fill > 0.5f ? EMoonFaceState::eWin : EMoonFaceState::eLose);
+        if (moonMaterial) moonMaterial->SetColor("_Color", darkMoonColor);
+        gameEndWindow = true;
+        if (formLib) {
+            if (ModuleManager* mm = play::Modules("the chord chart's end")) mm->GoBack();
+        } else {
+            OnGameEnd();
+        }
+    }
+}
+
+void ModuleGameUkFall::SchedulePulses() {
+    const float unit = OneBpmTime();
+    for (int32_t k = 0; k < beatsPerMeasure; ++k) {
+        Post(
+            [this] {
+                GameObject* cyl = play::FindNode(*this, "CylinderTween");
+                if (!cyl) return;
+                Tweens::Kill(cyl);
+                cyl->transform().localScale = Vec3::one();
+                Tweens::Scale(cyl, 0.16f, 0.15f)->SetEase(Ease::InCirc).SetLoops(2, LoopType::Yoyo);
+            },
+            float(k) * unit);
+    }
+}
+
+// --- judged beats ---
+
+std::string ModuleGameUkFall::BeatText(int32_t index) const {
+    if (index < 0 || index >= int32_t(beatsArray.size()) || !beatsArray[size_t(index)]) return "?";
+    const beat& b = *beatsArray[size_t(index)];
+    if (!IsNoteBeat(b)) return b.chord->chordType.value_or("");
+    std::string items = b.note ? b.note->noteInfo.value_or("") : "";
+    std::string out;
+    for (const auto& it : SplitLightText(items)) out += (out.empty() ? "" : " ") + it;
+    return "notes " + out;
+}
+
+void ModuleGameUkFall::OnValidPass(int32_t index) {
+    ModuleGameFallBaseUk::OnValidPass(index);
+    ++scorePassCount;
+    bestCombo = std::max(bestCombo, scorePassCount);
+    lastPassIndex = index;
+    if (auto* r = redLine.get()) {
+        Tweens::Kill(r);
+        r->transform().localScale = Vec3::one();
+        Tweens::ShakeScale(r, 0.25f, {0.25f, 0.25f, 0.25f}, 10, 90);
+    }
+    ++passCount;
+    auto marks = allBasicSpriteMap.find(index);
+    if (marks != allBasicSpriteMap.end()) {
+        for (auto& w : marks->second) {
+            UIWidget* mark = w.get();
+            if (!mark) continue;
+            CreateEnergyFly();
+            mark->SetAlpha(0.6f);
+            GameObject* go = mark->gameObject();
+            const float y = go->transform().localPosition.y;
+            Tweens::Kill(go);
+            auto seq = Tweens::NewSequence();
+            seq->Insert(0, Tweens::LocalMoveY(go, y - 45, 0.15f));
+            seq->Insert(0.16f, Tweens::LocalMoveY(go, y, 0.15f));
+            seq->SetTarget(go);
+        }
+    }
+    Narration::Say("beat " + std::to_string(index) + " (" + BeatText(index) + "): hit, combo " +
+                   std::to_string(scorePassCount));
+    RefresCombo(scorePassCount);
+    if (scorePassCount >= 10 && !isComboFire) {
+        isComboFire = true;
+        SetBackGround(true);
+        for (int32_t m : {currentMeasureIndex, currentMeasureIndex + 1}) {
+            auto it = measureIndex2ComMap.find(m);
+            if (it != measureIndex2ComMap.end())
+                if (auto* s = it->second.get()) s->OpenFire();
+        }
+    }
+}
+
+void ModuleGameUkFall::OnValidMiss(int32_t index) {
+    if (isComboFire) {
+        isComboFire = false;
+        SetBackGround(false);
+        for (auto& s : usingStroke)
+            if (auto* m = s.get()) m->CloseFire();
+    }
+    scorePassCount = 0;
+    ++missCount;
+    // The heard frequencies of this miss, when its report entry came with it.
+    std::string heard;
+    for (auto it = gameMissData.rbegin(); it != gameMissData.rend(); ++it) {
+        const json::Value* at = *it ? (*it)->find("index") : nullptr;
+        if (at && at->isInt() && at->asInt() == index) {
+            heard = Hz((*it)->find("freq"));
+            break;
+        }
+    }
+    Narration::Say("beat " + std::to_string(index) + " (" + BeatText(index) + "): miss, heard " +
+                   (heard.empty() ? std::string("nothing") : heard + " Hz") + ", combo 0");
+    CreateValidResultFly(0);
+    RefresCombo(0);
+}
+
+// --- effects ---
+
+void ModuleGameUkFall::CreateEnergyFly() {
+    GameObject* tpl = comBeatHit.get();
+    GameObject* line = redLine.get();
+    UISprite* bar = energy.get();
+    if (!tpl || !line || !bar) return;
+    GameObject* fly = Tool::InitPrefab(tpl, tpl->parent(), true);
+    if (!fly) return;
+    const Vec3 from = line->transform().position();
+    fly->transform().SetPosition(from);
+    const Vec3 to = bar->gameObject()->transform().TransformPoint({-float(bar->width) * bar->fillAmount(), 0, 0});
+    std::uniform_real_distribution<float> fx(0.45f, 0.65f), fy(0.35f, 0.85f);
+    const float ax = fx(flyRandom), ay = fy(flyRandom);
+    const Vec3 via{from.x + (to.x - from.x) * ax, from.y + (to.y - from.y) * ay, 0};
+    Weak<GameObject> self(fly);
+    Weak<ModuleGameUkFall> screen(this);
+    auto seq = Tweens::NewSequence();
+    seq->AppendInterval(0.3f);
+    seq->Append(Tweens::Move(fly, via, 0.65f));
+    TweenPtr land = Tweens::Move(fly, to, 0.8f);
+    land->SetEase(Ease::OutFlash);
+    seq->Append(land);
+    seq->SetTarget(fly);
+    seq->OnComplete([self, screen, to] {
+        auto* s = screen.get();
+        GameObject* hit = nullptr;
+        if (s && s->comScoreHit) {
+            GameObject* st = s->comScoreHit.get();
+            hit = Tool::InitPrefab(st, st->parent(), true);
+            if (hit) hit->transform().SetPosition(to);
+        }
+        Weak<GameObject> beatHit = self, scoreHit(hit);
+        Tweens::DelayedCall(0.5f, [beatHit] {
+            if (beatHit) GameObject::Destroy(beatHit.get());
+        });
+        Tweens::DelayedCall(1.5f, [scoreHit] {
+            if (scoreHit) GameObject::Destroy(scoreHit.get());
+        });
+        if (s) s->RefreshEnergy();
+    });
+}
+
+void ModuleGameUkFall::RefreshEnergy() {
+    SetMoonFace(EMoonFaceState::eGood);
+    const float judged = float(validResultsArray.size());
+    const float fill = judged > 0 ? std::clamp(float(passCount) / judged, 0.0f, 1.0f) : 0.0f;
+    if (auto* e = energy.get()) e->SetFillAmount(fill);
+}
+
+void ModuleGameUkFall::CreateValidResultFly(int32_t type) {
+    const char* name = type == 0 ? "ValidMiss" : type == 1 ? "ValidGood" : "ValidPerfact";
+    GameObject* tpl = play::FindNode(*this, name);
+    if (!tpl) return;
+    GameObject* copy = Tool::InitPrefab(tpl, tpl->parent(), true);
+    if (!copy) return;
+    copy->transform().localPosition = tpl->transform().localPosition;
+    Weak<GameObject> w(copy);
+    Tweens::DelayedCall(1.0f, [w] {
+        if (w) GameObject::Destroy(w.get());
+    });
+}
+
+void ModuleGameUkFall::SetMoonFace(EMoonFaceState face) {
+    static constexpr size_t offsets[5] = {0, 0, 1, 3, 2};
+    const size_t i = size_t(face);
+    if (auto* a = moonAnim.get()) a->CrossFade(moonFaces[i], 0.1f);
+    if (moonMaterial) moonMaterial->SetTextureOffset("_MainTex", moonFaceOffect[offsets[i]]);
+}
+
+// --- strip pool ---
+
+void ModuleGameUkFall::CreateMeasurePre(int32_t m) {
+    for (int32_t n : {m, m + 1}) {
+        if (measureIndex2ComMap.count(n)) continue;
+        Ref<measureData> record;
+        for (const auto& md : measuresArray)
+            if (md && md->index == n) {
+                record = md;
+                break;
+            }
+        if (!record) continue;
+        ComUkMeasure* strip = GetStroke();
+        if (!strip) return;
+        strip->gameObject()->transform().localPosition = {
+            float(redlinePosX) + float(beatsPerMeasure) * float(n) * 600.0f, float(redlinePosY), 0};
+        measureIndex2ComMap[n] = strip;
+        strip->Set(record, stringPosY, beatsArray, allBasicSpriteMap, allPrepareSpriteMap, formLib, isComboFire);
+    }
+    auto old = measureIndex2ComMap.find(m - 2);
+    if (old != measureIndex2ComMap.end()) {
+        ReleaseStroke(old->second.get());
+        measureIndex2ComMap.erase(old);
+    }
+}
+
+ComUkMeasure* ModuleGameUkFall::GetStroke() {
+    std::erase_if(unusedStroke, [](const Weak<ComUkMeasure>& s) { return !s; });
+    if (unusedStroke.empty()) {
+        ComUkMeasure* made = CreateNewStroke();
+        if (!made) return nullptr;
+        unusedStroke.emplace_back(made);
+    }
+    ComUkMeasure* strip = unusedStroke.back().get();
+    unusedStroke.pop_back();
+    widgets::Show(strip, true);
+    usingStroke.emplace_back(strip);
+    return strip;
+}
+
+ComUkMeasure* ModuleGameUkFall::CreateNewStroke() {
+    ComUkMeasure* tpl = comMeasure.get();
+    GameObject* panel = panelGameFall.get();
+    if (!tpl || !panel) {
+        Log::Error("[error] chord chart: no strip template or no scrolling panel");
+        return nullptr;
+    }
+    GameObject* copy = Tool::InitPrefab(tpl->gameObject(), panel, false);
+    return copy ? copy->GetComponent<ComUkMeasure>() : nullptr;
+}
+
+void ModuleGameUkFall::ReleaseStroke(ComUkMeasure* stroke) {
+    if (!stroke) return;
+    std::erase_if(usingStroke, [stroke](const Weak<ComUkMeasure>& s) { return s.get() == stroke || !s; });
+    unusedStroke.emplace_back(stroke);
+    widgets::Show(stroke, false);
+}
+
+// --- end, pause, close ---
+
+void ModuleGameUkFall::OnGameEnd() {
+    ModuleGameFallBaseUk::OnGameEnd();
+    for (auto s : std::vector<Weak<ComUkMeasure>>(usingStroke)) ReleaseStroke(s.get());
+    measureIndex2ComMap.clear();
+}
+
+void ModuleGameUkFall::OnGameEndRecord(const ModuleDataUkGameEnd& r) {
+    Narration::Say("lesson result: " + std::to_string(validResultsArray.size()) + " beats, " +
+                   std::to_string(passCount) + " hits, " + std::to_string(missCount) + " misses, best combo " +
+                   std::to_string(bestCombo) + "; key chord " + r.keyChord + " " + std::to_string(r.keyPercent) +
+                   "% (needs " + std::to_string(r.keyReq) + "%), passes " + std::to_string(r.scorePercent) +
+                   "% (needs " + std::to_string(r.scoreReq) + "%); " + std::to_string(r.StarCount) + " stars" +
+                   (r.failText.empty() ? std::string() : "; \"" + r.failText + "\""));
+}
+
+void ModuleGameUkFall::OnClickPauseBtn() {
+    ModuleManager* mm = play::Modules("the chord chart's pause");
+    if (!mm) return;
+    if (formLib) {
+        mm->GoBack();
+        return;
+    }
+    play::PlaySound("button1");
+    auto record = std::make_shared<ModuleDataUkGamePause>();
+    Weak<ModuleGameUkFall> self(this);
+    record->onGamePause = [self] {
+        if (self) self->OnPauseGame();
+    };
+    record->onGameResume = [self] {
+        if (self) self->OnGameResume();
+    };
+    record->onGameRestart = [self] {
+        if (self) self->OnGameRestart();
+    };
+    mm->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
+}
+
+void ModuleGameUkFall::OnPauseGame() {
+    Time::SetTimeScale(0);
+    isPause = true;
+    isPlaying = false;
+    PauseMusic();
+}
+
+void ModuleGameUkFall::OnGameResume() {
+    Time::SetTimeScale(1);
+    if (isGameStart) {
+        ResumeMusic();
+        isPlaying = true;
+    } else if (inLeadIn_) {
+        // Mended: a pause in the lead-in measure would otherwise leave the
+        // clock standing while the count-down starts the track.
+        isPlaying = true;
+    }
+    isPause = false;
+}
+
+bool ModuleGameUkFall::UnloadModule(bool destroy) {
+    Tool::HighFps();
+    // Mended: the screen is hidden, not destroyed, so its count-down would
+    // go on and start the music after the screen was left.
+    StopCountDown();
+    isPlaying = false;
+    inLeadIn_ = false;
+    Unload(destroy);
+    PauseMusic();
+    if (auto* r = redLine.get()) {
+        Tweens::Kill(r);
+        r->transform().localScale = Vec3::one();
+    }
+    gameEndWindow = false;
+    if (auto* lane = comChord.get()) lane->Clear();
+    StopValidate();  // the receiver is cleared first: no verdict reaches the closed screen
+    for (auto& s : usingStroke)
+        if (auto* m = s.get()) {
+            widgets::Show(m, false);
+            if (std::find(unusedStroke.begin(), unusedStroke.end(), s) == unusedStroke.end()) unusedStroke.push_back(s);
+        }
+    usingStroke.clear();
+    measureIndex2ComMap.clear();
+    UnloadBgm();
+
+    const std::string id = UserDataUk::currentCourceId;
+    if (formLib) {
+        const long played = long(std::trunc(Time::realtimeSinceStartup())) - long(std::trunc(UserDataUk::lastRecordTime));
+        PlayServer::Server().AnalyzSongInfo(id, std::to_string(played));
+    } else {
+        const std::string report = GetMissDataJson();
+        Console::Log(id + ":" + report, Console::boldBlue);
+        Log::Info(id + ":" + report);
+        if (!gameMissData.empty()) PlayServer::Server().AnalyzLevelFreqInfo(id, report);
+    }
+    return true;
+}
+
+void ModuleGameUkFall::RegisterTemplate() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using nlohmann::json;
+    UITemplate::Register("ModuleGameUkFall", [](GameObject& go, const json&, TemplateContext&) -> Component* {
+        return go.AddComponent<ModuleGameUkFall>();
+    });
+    // The moon: an animator with one still clip per face, and its material.
+    if (!UITemplate::IsRegistered("Animator"))
+        UITemplate::Register("Animator", [](GameObject& go, const json& f, TemplateContext&) -> Component* {
+            auto* a = go.AddComponent<Animator>();
+            if (auto it = f.find("clips"); it != f.end() && it->is_array())
+                for (const auto& c : *it)
+                    if (c.is_string()) {
+                        auto clip = std::make_shared<AnimationClip>();
+                        clip->name = c.get<std::string>();
+                        clip->length = 1;
+                        clip->wrapMode = WrapMode::Loop;
+                        a->AddClip(clip);
+                    }
+            return a;
+        });
+    if (!UITemplate::IsRegistered("MaterialHolder"))
+        UITemplate::Register("MaterialHolder", [](GameObject& go, const json& f, TemplateContext&) -> Component* {
+            auto* h = go.AddComponent<MaterialHolder>();
+            h->sharedMaterial = std::make_shared<Material>();
+            tpl::Read(f, "name", h->sharedMaterial->name);
+            return h;
+        });
+}
+
+}  // namespace zimbrel
