@@ -3,12 +3,16 @@
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/DesktopFrontEnd.h"
+#include "device/plugins/NativeLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Narration.h"
 #include "platform/core/Paths.h"
@@ -113,26 +117,73 @@ std::string StartUpFailure() {
     return {};
 }
 
+namespace {
+
+// Prints the one line of a start-up error: what is wrong and how to put it right.
+int StartUpError(const std::string& what) {
+    std::fprintf(stderr, "zimbrel: %s\n", what.c_str());
+    Log::Write(LogLevel::Info, "start-up stopped: " + what);
+    return 1;
+}
+
+// Why the data folder cannot be used, or empty when it can: it is made when
+// missing (private), and must be the user's own folder that can be written.
+std::string DataFolderProblem(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string why;
+    if (!Paths::PreparePrivateFolder(dir, why)) return why;
+    const fs::path probe = dir / ".zimbrel-write-check";
+    FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) return "the data folder " + dir.string() + " cannot be written: " + std::strerror(errno);
+    std::fclose(f);
+    fs::remove(probe, ec);
+    return {};
+}
+
+}  // namespace
+
 int RunApp(const AppOptions& opt) {
+    namespace fs = std::filesystem;
     // Everything the app writes (the stores, the log, downloads, recordings)
     // is the user's alone: files 0600, folders 0700.
     ::umask(077);
+    // The console shows the errors, in one format; every line goes to the log.
+    Log::SetConsoleLevel(LogLevel::Error);
     if (!opt.packageDir.empty()) Paths::SetPackage(opt.packageDir);
     if (!opt.dataDir.empty()) Paths::SetData(opt.dataDir);
-    std::string why;
-    if (!Paths::PreparePrivateFolder(Paths::Data(), why)) {
-        std::fprintf(stderr, "zimbrel: %s\n", why.c_str());
-        return 1;
+    // The run's log first, so everything after it is in there.
+    std::string logError;
+    long long logCap = 1 << 20;
+    if (const char* c = std::getenv("ZIMBREL_LOG_MAX_BYTES"); c && std::atoll(c) > 0) logCap = std::atoll(c);
+    const std::string logFile = Log::StartRunLog(Log::DefaultStateDir(), logCap, 3, logError);
+    if (logFile.empty()) {
+        std::fprintf(stderr, "zimbrel: no log file (%s); set XDG_STATE_HOME to a folder that can be written\n",
+                     logError.c_str());
+    } else {
+        // The device library writes its lines into the same log.
+        ::setenv("VALIDMANAGER_LOG", logFile.c_str(), 1);
+        ::setenv("VALIDMANAGER_RUN_ID", Log::RunId().c_str(), 1);
     }
-    const std::string logFile = (Paths::Data() / "zimbrel.log").string();
-    Log::SetFile(logFile);
+    std::error_code ec;
+    if (!fs::is_directory(Paths::Package(), ec))
+        return StartUpError("the package folder " + Paths::Package().string() +
+                            " does not exist; give the app package's folder with --package DIR or ZIMBREL_PACKAGE");
+    if (!fs::exists(Paths::Package() / "settings.json", ec) || !fs::is_directory(Paths::Package() / "Config", ec))
+        return StartUpError("the folder " + Paths::Package().string() +
+                            " is not an app package (no settings.json and Config/); give the package's folder with "
+                            "--package DIR or ZIMBREL_PACKAGE");
+    if (std::string why = DataFolderProblem(Paths::Data()); !why.empty())
+        return StartUpError(why + "; choose another with --data DIR or ZIMBREL_DATA");
     Settings::Load();  // after the log file: a damaged settings file is logged there
     // The web client's addresses that come from settings; the boot updater
     // and the root overwrite what they own.
     JQZimbrelServer::LoadSettings();
-    // The console shows the account of the run and the errors; every line
-    // goes to the log file in the data folder.
+    // A missing library is told in one line below, not twice.
+    Log::SetConsoleLevel(static_cast<LogLevel>(int(LogLevel::Error) + 1));
+    const bool library = NativeLibrary::Get().Loaded();
     Log::SetConsoleLevel(LogLevel::Error);
+    if (!library) return StartUpError(NativeLibrary::Get().LoadFailure());
     // The sound library would otherwise take SIGINT and SIGTERM for itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
@@ -147,9 +198,10 @@ int RunApp(const AppOptions& opt) {
     double seconds = opt.seconds > 0 ? opt.seconds : (opt.headless ? 10.0 : 0.0);
     std::string noWindow;
     auto frontEnd = DesktopFrontEnd::Start(opt, noWindow);
-    std::printf("zimbrel: %s run, %s, package %s, data %s\n", opt.headless ? (opt.realClock ? "headless real-clock" : "headless") : "real-clock",
+    std::printf("zimbrel: %s run, %s, package %s, data %s, log %s\n",
+                opt.headless ? (opt.realClock ? "headless real-clock" : "headless") : "real-clock",
                 frontEnd ? "window open" : ("no window: " + noWindow).c_str(), Paths::Package().c_str(),
-                Paths::Data().c_str());
+                Paths::Data().c_str(), logFile.empty() ? "none" : logFile.c_str());
     Narration::SetPrinting(true);
     InstallStopSignals();
     // The boot updater attaches the root once the content is in place; a
@@ -191,11 +243,14 @@ int RunApp(const AppOptions& opt) {
     RestoreStopSignals();
     if (!checked && signal == 0) failure = "the boot updater did not hand over to the root in time";
     if (!failure.empty()) {
-        std::fprintf(stderr, "zimbrel: start-up failed: %s; see %s\n", failure.c_str(), logFile.c_str());
+        std::fprintf(stderr, "zimbrel: start-up failed: %s; see %s\n", failure.c_str(),
+                     logFile.empty() ? "the lines above" : logFile.c_str());
         return 1;
     }
-    std::printf("zimbrel: stopped%s after %lld frames (%.2f s)\n",
-                signal == SIGINT ? " by SIGINT" : signal == SIGTERM ? " by SIGTERM" : "", frames, ran);
+    const bool virtualClock = opt.headless && !opt.realClock;
+    std::printf("zimbrel: stopped%s after %lld frames (%.2f %s)\n",
+                signal == SIGINT ? " by SIGINT" : signal == SIGTERM ? " by SIGTERM" : "", frames, ran,
+                virtualClock ? "virtual s" : "s");
     if (opt.untilModule >= 0 && !reached) {
         std::fprintf(stderr, "zimbrel: module %d did not open within %g s\n", opt.untilModule, seconds);
         return 1;

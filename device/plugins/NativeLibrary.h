@@ -14,9 +14,12 @@ public:
     // The process-wide binding to "validmanager".
     static NativeLibrary& Get();
 
-    // Where to look, in order: the setting "validmanager.path" when set, then
-    // next to the executable, then the loader's own search by name.
+    // Where to look: the setting "validmanager.path" when set (that file
+    // alone), else next to the executable, then <exe>/../lib/zimbrel/.
     bool Loaded();
+    // Why the library could not be loaded: the loader's reasons, the paths
+    // searched and the setting that chooses it; empty when it is loaded.
+    std::string LoadFailure();
     // The entry point, or null; "[error] validmanager: missing entry point <name>"
     // is logged on the first call for that name.
     void* Symbol(const char* name);
@@ -34,6 +37,7 @@ private:
     std::mutex mutex_;
     void* handle_ = nullptr;
     bool tried_ = false;
+    std::string failure_;
     std::unordered_map<std::string, void*> symbols_;
 };
 

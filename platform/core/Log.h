@@ -28,6 +28,18 @@ public:
     // Also append every line to this file (empty: none).
     static void SetFile(const std::string& path);
 
+    // The run's log: "zimbrel.log" in dir (made 0700; the file 0600). A file
+    // that has grown past maxBytes is first moved to "zimbrel.log.1" (the one
+    // before that to ".2", and so on up to keep old files). Writes the run's
+    // separator line; every later line carries time, level and the run id.
+    // Returns the log's path, or empty with why in error.
+    static std::string StartRunLog(const std::string& dir, long long maxBytes, int keep, std::string& error);
+    // The run's id (eight hex digits, fixed for the process).
+    static std::string RunId();
+    // The folder the run's log goes to: $XDG_STATE_HOME/zimbrel, by default
+    // ~/.local/state/zimbrel.
+    static std::string DefaultStateDir();
+
     using Listener = std::function<void(const LogLine&)>;
     // Listeners see every line on the thread that wrote it. Returns an id for removal.
     static int AddListener(Listener l);

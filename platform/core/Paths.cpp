@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 
@@ -29,22 +30,35 @@ bool Below(const std::filesystem::path& base, const std::filesystem::path& p) {
     return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
 }
 
-// The staged package the build writes beside the program's folder
-// (build/app/zimbrel -> build/package; a test program a level or two deeper
-// finds the same one): the nearest "package" folder holding the package
-// manifest, looking from the executable's folder up to three levels above.
+// The staged package the build writes (build/app/zimbrel -> build/package;
+// a test program a level or two deeper finds the same one), or the
+// installed one (<prefix>/bin/zimbrel -> <prefix>/share/zimbrel/package):
+// the nearest "package" folder holding the package manifest, looking from the
+// executable's folder up to three levels above, and in share/zimbrel/ beside
+// each. Found from the program's own place, so no path is compiled in.
 std::filesystem::path PackageBesideExecutable() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     auto dir = exe.parent_path();
     for (int up = 0; up < 4 && !dir.empty(); ++up) {
-        auto candidate = dir / "package";
-        if (std::filesystem::is_regular_file(candidate / "Config" / "project.manifest", ec)) return candidate;
+        for (auto candidate : {dir / "package", dir / "share/zimbrel/package"})
+            if (std::filesystem::is_regular_file(candidate / "Config" / "project.manifest", ec)) return candidate;
         if (dir == dir.root_path()) break;
         dir = dir.parent_path();
     }
     return {};
+}
+
+const std::filesystem::path& StagedPackage() {
+    static const std::filesystem::path p = PackageBesideExecutable();
+    return p;
+}
+
+const std::filesystem::path& StagedAtlases() {
+    static const std::filesystem::path p =
+        StagedPackage().empty() ? std::filesystem::path() : StagedPackage().parent_path() / "atlases";
+    return p;
 }
 
 std::filesystem::path DefaultPackage() {
@@ -53,7 +67,7 @@ std::filesystem::path DefaultPackage() {
     // Stand-alone builds of the platform sources (the fuzzers) name theirs.
     return ZIMBREL_DEFAULT_PACKAGE_DIR;
 #else
-    if (auto staged = PackageBesideExecutable(); !staged.empty()) return staged;
+    if (const auto& staged = StagedPackage(); !staged.empty()) return staged;
     return "package";
 #endif
 }
@@ -84,6 +98,8 @@ Roots& R() {
 
 const std::filesystem::path& Paths::Package() { return R().package; }
 const std::filesystem::path& Paths::Data() { return R().data; }
+const std::filesystem::path& Paths::Built() { return StagedPackage(); }
+const std::filesystem::path& Paths::Atlases() { return StagedAtlases(); }
 void Paths::SetPackage(const std::filesystem::path& p) { R().package = Absolute(p); }
 void Paths::SetData(const std::filesystem::path& p) { R().data = Absolute(p); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The two roots every file lives under: the read-only package folder and the
-// persistent data folder. The app sets them from --package/--data; the
-// defaults work from the build tree.
+// persistent data folder. The app sets them from --package/--data; by
+// default they are found from the program's place (installed or the build
+// tree) and ZIMBREL_PACKAGE / ZIMBREL_DATA.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ class Paths {
 public:
     static const std::filesystem::path& Package();
     static const std::filesystem::path& Data();
+    // The staged package the build makes (with the script archive "ldata" and
+    // the synthesised tracks) and the packed atlases beside it, found from the
+    // program's place (build tree or installed); empty when not found.
+    static const std::filesystem::path& Built();
+    static const std::filesystem::path& Atlases();
     static void SetPackage(const std::filesystem::path& p);
     static void SetData(const std::filesystem::path& p);
 

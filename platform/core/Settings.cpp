@@ -1,7 +1,6 @@
 #include "platform/core/Settings.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FileUtil.h"
@@ -40,27 +39,45 @@ void Flatten(const nlohmann::json& j, const std::string& prefix,
     }
 }
 
-// False when the file is there but is not a JSON object (logged).
-bool LoadFile(const std::filesystem::path& p, std::map<std::string, std::string, std::less<>>& out) {
-    auto text = ReadFile(p, 1 << 20);
-    if (!text) return true;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("[error] settings file is not a JSON object: " + p.string());
-        return false;
+// Where byte offset `at` of text falls, as 1-based line and column.
+std::pair<size_t, size_t> LineColumn(const std::string& text, size_t at) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
     }
-    Flatten(j, "", out);
-    return true;
+    return {line, col};
 }
 
-// A damaged settings file in the data folder is kept beside it under
-// another name, so the next start is clean and nothing is lost.
-void MoveAside(const std::filesystem::path& p) {
-    std::error_code ec;
-    auto aside = p.string() + ".unreadable-" + std::to_string(std::time(nullptr));
-    std::filesystem::rename(p, aside, ec);
-    if (ec) Log::Error("[error] cannot move the damaged settings file aside: " + ec.message());
-    else Log::Warning("settings: the damaged " + p.string() + " is kept as " + aside + "; package settings used");
+// A file that is there but does not parse, or is not a JSON object, is named
+// with the place it goes wrong and left unused: it is left where it is (the
+// data folder's file is the user's own), and the other layers still apply.
+void LoadFile(const std::filesystem::path& p, std::map<std::string, std::string, std::less<>>& out) {
+    auto text = ReadFile(p, 1 << 20);
+    if (!text) return;
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's byte is one past the character it stopped at.
+        auto [line, col] = LineColumn(*text, e.byte > 0 ? e.byte - 1 : 0);
+        Log::Error("[error] settings file " + p.string() + " is not valid JSON at line " + std::to_string(line) +
+                   ", column " + std::to_string(col) + "; it is left as it is and not used");
+        return;
+    } catch (const std::exception&) {
+        Log::Error("[error] settings file " + p.string() + " is not valid JSON; it is left as it is and not used");
+        return;
+    }
+    if (!j.is_object()) {
+        Log::Error("[error] settings file " + p.string() +
+                   " is not a JSON object (line 1, column 1); it is left as it is and not used");
+        return;
+    }
+    Flatten(j, "", out);
 }
 
 void EnsureLoaded(Store& s) {
@@ -69,7 +86,7 @@ void EnsureLoaded(Store& s) {
     s.package.clear();
     LoadFile(Paths::Package() / "settings.json", s.package);
     s.file = s.package;
-    if (!LoadFile(Paths::Data() / "settings.json", s.file)) MoveAside(Paths::Data() / "settings.json");
+    LoadFile(Paths::Data() / "settings.json", s.file);
     s.loaded = true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide settings: "settings.json" in the package folder, overridden by
 // "settings.json" in the data folder, overridden by environment variables
-// (key "net.timeout" -> ZIMBREL_NET_TIMEOUT). Secrets have no value in the
+// (key "audio.device" -> ZIMBREL_AUDIO_DEVICE). Secrets have no value in the
 // repository; they come from the data folder's file or the environment.
 // Paths of native code to load and of the certificates trusted are never
 // taken from the data folder's file (TrustedPath): whatever can write there

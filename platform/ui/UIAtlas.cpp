@@ -20,7 +20,11 @@ std::shared_ptr<UIAtlas> UIAtlas::Parse(std::string_view text, TexturePtr textur
         return fail("the table's size " + std::to_string(w) + "x" + std::to_string(h) + " is not the texture's");
     auto sprites = j.find("sprites");
     if (sprites == j.end() || !sprites->is_object()) return fail("the table has no \"sprites\" object");
-    for (auto& [key, s] : sprites->items()) {
+    // Named, not a structured binding: clang 14 (the fuzz build) cannot
+    // capture a binding in the lambda below.
+    for (auto& item : sprites->items()) {
+        const std::string& key = item.key();
+        auto& s = item.value();
         if (!s.is_object()) return fail("sprite " + key + " is not an object");
         Sprite sp;
         auto num = [&](const char* k) { return s.contains(k) && s[k].is_number_integer() ? s[k].get<int>() : -1; };

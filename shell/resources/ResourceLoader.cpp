@@ -88,7 +88,7 @@ std::map<int32_t, ResourceLoader::PackageLoadFn>& Loaders() {
 
 ResourceLoader::ResourceLoader() { InitLoader(); }
 
-std::string ResourceLoader::BuiltAtlasDir() { return ZIMBREL_ATLAS_DIR_BUILT; }
+std::string ResourceLoader::BuiltAtlasDir() { return Paths::Atlases().string(); }
 
 void ResourceLoader::RegisterPackageLoader(int32_t resType, PackageLoadFn fn) {
     if (fn)

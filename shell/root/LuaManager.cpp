@@ -7,14 +7,12 @@
 #include "shell/root/LuaCoroutine.h"
 #include "shell/root/LuaLooper.h"
 #include "shell/root/LuaZipUtil.h"
+#include "platform/core/Paths.h"
 #include "platform/script/ScriptBinders.h"
 #include "shell/root/Zimbrel.h"
 
 #ifndef ZIMBREL_SCRIPT_ARCHIVE_PASSWORD
 #define ZIMBREL_SCRIPT_ARCHIVE_PASSWORD ""
-#endif
-#ifndef ZIMBREL_SCRIPT_ARCHIVE_BUILT
-#define ZIMBREL_SCRIPT_ARCHIVE_BUILT ""
 #endif
 
 namespace zimbrel {
@@ -61,7 +59,9 @@ std::string LuaManager::ArchivePassword() {
     return Settings::String(LuaConst::passwordSetting, ZIMBREL_SCRIPT_ARCHIVE_PASSWORD);
 }
 
-std::string LuaManager::BuiltArchivePath() { return ZIMBREL_SCRIPT_ARCHIVE_BUILT; }
+std::string LuaManager::BuiltArchivePath() {
+    return Paths::Built().empty() ? std::string() : (Paths::Built() / "ldata").string();
+}
 
 void LuaManager::Run() {
     Instance = this;

@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,7 +108,13 @@ private:
     Outcome run_;
 };
 
-const std::vector<std::string> kHeadlessEnv = {"ZIMBREL_BLE_TRANSPORT=sim", "ZIMBREL_AUDIO_DEVICE=null"};
+// Every run logs into this folder's zimbrel/, never the user's own state folder.
+const test::TempDir& StateHome() {
+    static const test::TempDir dir;
+    return dir;
+}
+const std::string kStateEnv = "XDG_STATE_HOME=" + StateHome().path().string();
+const std::vector<std::string> kHeadlessEnv = {"ZIMBREL_BLE_TRANSPORT=sim", "ZIMBREL_AUDIO_DEVICE=null", kStateEnv};
 
 TEST(AppProcessTest, ExitStatusTellsTheTruth) {
     test::TempDir data;
@@ -157,6 +167,143 @@ TEST(AppProcessTest, StopSignalsSaveThePreferences) {
             EXPECT_EQ(prefs.GetString("Language"), "English");
         }
     }
+}
+
+// The command line by the usual conventions.
+TEST(AppProcessTest, CommandLineConventions) {
+    test::TempDir data;
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } rows[] = {
+        {{"--version"}, 0, "zimbrel " ZIMBREL_VERSION "\n", ""},
+        {{"-h"}, 0, "XDG_STATE_HOME", ""},
+        {{"--help"}, 0, "ZIMBREL_PACKAGE", ""},
+        {{"--seconds=0"}, 2, "", "S is a number of seconds above 0"},
+        {{"--seconds"}, 2, "", "--seconds needs a value"},
+        {{"--headless=yes"}, 2, "", "--headless=yes takes no value"},
+        {{"--no-such-option"}, 2, "", "unknown option --no-such-option"},
+        {{"--headless", "--seconds=1", "--data=" + data.path().string()}, 0, "(1.00 virtual s)", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0]);
+        Child c(row.args, kHeadlessEnv);
+        Outcome r = c.Wait(60);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+    }
+    Child help({"--help"}, kHeadlessEnv);
+    Outcome h = help.Wait(30);
+    for (const char* name : {"ZIMBREL_DATA", "ZIMBREL_PACKAGE", "XDG_DATA_HOME", "zimbrel.log", "-h, --help", "--version"})
+        EXPECT_NE(h.out.find(name), std::string::npos) << name;
+}
+
+// Start-up errors: one line that names the cause and the way to put it
+// right, exit 1, and the app goes no further.
+TEST(AppProcessTest, StartUpErrorsSayWhatAndHowToFixIt) {
+    test::TempDir data, dir;
+    const std::string notAFolder = (dir / "plain-file").string();
+    {
+        FILE* f = std::fopen(notAFolder.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a library", f);
+        std::fclose(f);
+    }
+    struct Row {
+        std::string what;
+        std::vector<std::string> args, env, says;
+    } rows[] = {
+        {"missing package folder", {"--package", (dir / "no-such-package").string()}, {},
+         {"the package folder " + (dir / "no-such-package").string() + " does not exist", "--package DIR",
+          "ZIMBREL_PACKAGE"}},
+        {"missing library", {}, {"ZIMBREL_VALIDMANAGER_PATH=" + (dir / "libvalidmanager.so").string()},
+         {"libvalidmanager.so cannot be loaded", (dir / "libvalidmanager.so").string() + ": no such file",
+          "searched " + (dir / "libvalidmanager.so").string(), "ZIMBREL_VALIDMANAGER_PATH"}},
+        {"unloadable library", {}, {"ZIMBREL_VALIDMANAGER_PATH=" + notAFolder},
+         {"libvalidmanager.so cannot be loaded (" + notAFolder + ": ", "validmanager.path"}},
+        {"unusable data folder", {"--data", notAFolder + "/data"}, {},
+         {"cannot create the data folder " + notAFolder + "/data: Not a directory", "--data DIR", "ZIMBREL_DATA"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> args = {"--headless", "--seconds", "5", "--data", data.path().string()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        auto env = kHeadlessEnv;
+        env.insert(env.end(), row.env.begin(), row.env.end());
+        Child c(args, env);
+        Outcome r = c.Wait(60);
+        EXPECT_EQ(r.status, 1) << r.err;
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        for (const auto& s : row.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << " in " << r.err;
+        EXPECT_EQ(r.out.find("sign-in screen opened"), std::string::npos);
+    }
+}
+
+// The user's settings file that does not parse is named with its line and
+// column, left untouched and unused; the run goes on to the sign-in screen.
+TEST(AppProcessTest, BrokenUserSettingsAreNamedAndLeftAlone) {
+    test::TempDir data;
+    const std::string broken = "{\n  \"system\": {\n    \"language\": ,\n  }\n}\n";
+    {
+        FILE* f = std::fopen((data / "settings.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(broken.c_str(), f);
+        std::fclose(f);
+    }
+    Child c({"--headless", "--seconds", "3", "--data", data.path().string()}, kHeadlessEnv);
+    Outcome r = c.Wait(60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string line = "settings file " + (data / "settings.json").string() + " is not valid JSON at line 3, column 17";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("sign-in screen opened"), std::string::npos) << r.out;
+    std::ifstream in(data / "settings.json");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, broken);
+}
+
+// Two runs leave two separated, time-stamped runs in the private state
+// folder, and the device library's error is among the lines.
+TEST(AppProcessTest, TwoRunsLeaveTwoSeparatedRunsInThePrivateLog) {
+    namespace fs = std::filesystem;
+    test::TempDir data, state;
+    auto env = kHeadlessEnv;
+    env.back() = "XDG_STATE_HOME=" + state.path().string();
+    // A capture file that is not there: the library logs an error.
+    env.push_back("VALIDMANAGER_CAPTURE=file:" + (data / "no-such-take.wav").string());
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        Child c({"--headless", "--seconds", "2", "--data", data.path().string()}, env);
+        Outcome r = c.Wait(60);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("log " + (state / "zimbrel/zimbrel.log").string()), std::string::npos) << r.out;
+    }
+    const fs::path log = state / "zimbrel/zimbrel.log";
+    EXPECT_EQ(fs::status(state / "zimbrel").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(log);
+    std::string line, runOfLibraryError;
+    std::vector<std::string> runs;
+    while (std::getline(in, line)) {
+        if (line.rfind("---- ", 0) == 0) {
+            auto at = line.find(" run ");
+            ASSERT_NE(at, std::string::npos) << line;
+            runs.push_back(line.substr(at + 5, 8));
+            continue;
+        }
+        ASSERT_FALSE(runs.empty()) << "a line before the first separator: " << line;
+        // "YYYY-MM-DD HH:MM:SS.mmm level [run] text"
+        ASSERT_GT(line.size(), 35u) << line;
+        EXPECT_EQ(line[4], '-') << line;
+        EXPECT_EQ(line[13], ':') << line;
+        EXPECT_NE(line.find(" [" + runs.back() + "] "), std::string::npos) << line;
+        if (line.find("validmanager: [error] capture") != std::string::npos) runOfLibraryError = runs.back();
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[0], runs[1]);
+    EXPECT_FALSE(runOfLibraryError.empty()) << "the library's error reached the log";
 }
 
 }  // namespace

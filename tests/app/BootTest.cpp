@@ -180,7 +180,7 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
         {"ldata truncated", "ldata", truncated(archive), "replaced the damaged persistent ldata"},
         {"ldata empty", "ldata", "", "replaced the damaged persistent ldata"},
         {"ldata random", "ldata", garbage, "replaced the damaged persistent ldata"},
-        {"settings garbage", "settings.json", garbage, "settings.json is kept as"},
+        {"settings garbage", "settings.json", garbage, "settings.json is not valid JSON at line 1, column 1"},
         {"preference store garbage", "playerprefs.db", garbage, "could not be read; kept as"},
     };
     const char* repairs[] = {"replaced the damaged", "is kept as", "could not be read", "missing, damaged or empty"};
@@ -211,7 +211,9 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
             auto* mm = Zimbrel::GETINSTANCE->modulemanager;
             ASSERT_NE(mm->CurrentActiveModule, nullptr);
             EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 2);
-            if (run == 0) {
+            if (run == 0 || row.file == "settings.json") {
+                // The user's broken settings file is named on every start
+                // and left where it is.
                 EXPECT_EQ(cap.Count(row.repairLog), 1);
             } else {
                 for (const char* r : repairs) EXPECT_FALSE(cap.Contains(r)) << r;
@@ -220,11 +222,15 @@ TEST_F(BootTest, DamagedDataFolderRepairsItself) {
         if (row.file != "settings.json" && row.file != "playerprefs.db") {
             EXPECT_TRUE(UpdateManager::Decodes(row.file, ReadFile(dir / row.file).value_or("")));
         }
-        // The damaged store and settings are kept beside the fresh ones.
+        // The damaged store is kept beside the fresh one; the user's
+        // settings file is left as it was.
         int kept = 0;
         for (auto& e : fs::directory_iterator(dir.path()))
             kept += e.path().filename().string().find(".unreadable-") != std::string::npos;
-        EXPECT_EQ(kept, row.file == "settings.json" || row.file == "playerprefs.db" ? 1 : 0);
+        EXPECT_EQ(kept, row.file == "playerprefs.db" ? 1 : 0);
+        if (row.file == "settings.json") {
+            EXPECT_EQ(ReadFile(dir / row.file).value_or(""), row.bytes);
+        }
         Engine::Reset();
     }
 }

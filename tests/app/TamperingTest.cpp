@@ -35,6 +35,8 @@ struct AppRun {
     int status = -1;
 
     void Start(double seconds = 1.0) {
+        // The run's log goes to a state folder of its own beside the data folder.
+        if (!env.count("XDG_STATE_HOME")) env["XDG_STATE_HOME"] = state().string();
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
@@ -67,7 +69,8 @@ struct AppRun {
     }
     fs::path output() const { return data.parent_path() / (data.filename().string() + ".out"); }
     std::string Text(const fs::path& p) const { return ReadFile(p).value_or(""); }
-    std::string Log() const { return Text(data / "zimbrel.log") + Text(output()); }
+    fs::path state() const { return data.parent_path() / (data.filename().string() + ".state"); }
+    std::string Log() const { return Text(state() / "zimbrel/zimbrel.log") + Text(output()); }
 };
 
 void WriteArchive(const fs::path& path, const std::string& mainLua, const std::string& password = kPassword) {
@@ -234,7 +237,11 @@ TEST_F(TamperingTest, EverythingWrittenIsPrivate) {
             ++files;
         }
     }
-    EXPECT_TRUE(fs::exists(r.data / "zimbrel.log"));
+    // The log's folder is as private as the data folder.
+    ASSERT_EQ(::stat((r.state() / "zimbrel").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((r.state() / "zimbrel/zimbrel.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(fs::exists(r.data / "playerprefs.db"));
     EXPECT_GT(files, 3);
 }

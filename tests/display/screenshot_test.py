@@ -226,7 +226,7 @@ def sign_in_screen(a, env, data):
         check(not ok, "wrong take: no black ink under the white title")
 
         # A click on btnGuest, from outside, runs its handler.
-        log = os.path.join(data, "zimbrel.log")
+        log = os.path.join(env["XDG_STATE_HOME"], "zimbrel", "zimbrel.log")
         def handled():
             return os.path.exists(log) and "sign-in screen: guest chosen" in open(log, errors="replace").read()
         check(not handled(), "wrong take: the guest handler has not run before the click")
@@ -331,7 +331,7 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display, SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy",
                    ZIMBREL_AUDIO_DEVICE="null", ZIMBREL_BLE_TRANSPORT="sim",
-                   VALIDMANAGER_CAPTURE="file:" + a.capture_wav)
+                   VALIDMANAGER_CAPTURE="file:" + a.capture_wav, XDG_STATE_HOME=os.path.join(tmp, "state"))
         env.pop("WAYLAND_DISPLAY", None)
         sign_in_screen(a, env, os.path.join(tmp, "data1"))
         prompt_box(a, env, os.path.join(tmp, "data2"))

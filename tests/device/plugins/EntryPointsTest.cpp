@@ -96,10 +96,13 @@ TEST_F(EntryPointsTest, AMissingEntryPointGivesTheNamedErrorAndTheDefault) {
 TEST_F(EntryPointsTest, NoLibraryAtAllFailsEveryCallWithItsDefault) {
     Settings::Set("validmanager.path", "/nonexistent/libvalidmanager.so");
     LogCapture log;
-    if (NativeLibrary::Get().Loaded()) GTEST_SKIP() << "a libvalidmanager.so is on the loader path";
+    ASSERT_FALSE(NativeLibrary::Get().Loaded()) << "a path that is set is the only one tried";
     EXPECT_EQ(VM_CALL(-1, vmTestSimFrames, nullptr, 0), -1);
-    EXPECT_TRUE(log.Contains("[error] validmanager: library not found"));
-    EXPECT_TRUE(log.Contains("missing entry point vmTestSimFrames"));
+    // One line names the cause, the path searched and the setting; no line per entry point.
+    EXPECT_EQ(log.Count("[error] validmanager: library not found"), 1);
+    EXPECT_TRUE(log.Contains("/nonexistent/libvalidmanager.so: no such file"));
+    EXPECT_TRUE(log.Contains("ZIMBREL_VALIDMANAGER_PATH"));
+    EXPECT_FALSE(log.Contains("missing entry point"));
 }
 
 TEST(RecordLayouts, BLEInfoIs32BytesWithItsOffsets) {

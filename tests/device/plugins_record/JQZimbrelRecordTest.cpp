@@ -141,7 +141,9 @@ TEST_F(RecordFacade, MissingLibraryAnswersDefaults) {
     EXPECT_FALSE(rec.PisKivMixerHeadSetOn());
     rec.PstartKivMixer();
     rec.PstopKivMixer();
-    EXPECT_TRUE(log.Contains("isKivMixerHeadSetOn"));
+    // One line says why the library is missing; no line per entry point.
+    EXPECT_EQ(log.Count("[error] validmanager: library not found"), 1);
+    EXPECT_FALSE(log.Contains("missing entry point"));
 }
 
 }  // namespace

@@ -11,11 +11,16 @@
 #include "core/ble/LightProtocol.h"
 #include "engine/ble/BluezTransport.h"
 #include "engine/ble/SimInstrument.h"
+#include "engine/media/VmLog.h"
 
 namespace vm::ble {
 
+// Through the library's log, so the host's log file gets these lines too.
 void BleLog(std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    std::string text(line);
+    if (auto p = text.find("validmanager: "); p != std::string::npos) text.erase(p, 14);
+    if (text.rfind("[error]", 0) == 0) vm::LogError(text);
+    else vm::LogInfo(text);
 }
 
 namespace {
