@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/script/LuaBind.h"
-#include "screens/bindings/ScreenBindings.h"
+#include "screens/bindings/ScreensBindings.h"
 #include "screens/chordlibrary/ModuleChordLibraryUk.h"
 
 namespace zimbrel {

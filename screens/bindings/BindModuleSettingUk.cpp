@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "platform/script/LuaBind.h"
-#include "screens/bindings/ScreenBindings.h"
+#include "screens/bindings/ScreensBindings.h"
 #include "screens/settings/ModuleSettingUk.h"
 
 namespace zimbrel {

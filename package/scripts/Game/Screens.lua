@@ -69,9 +69,8 @@ Screens.handlers[4] = {
 }
 
 -- The chord-chart screen's record of one lesson and the loading request
--- that opens it. The backing track is converted here to "Wav/1.wav" (the
--- play screens load the WAV named "1") until the loading screen converts
--- its BGMConvert list itself.
+-- that opens it. The loading screen converts the backing track named under
+-- key 1 of BGMConvert to the WAV resource "1", which the play screens load.
 local function openLesson(levelIndex, lessonIndex, lesson)
     local mm = modules()
     if not mm or not lesson then return end
@@ -97,21 +96,8 @@ local function openLesson(levelIndex, lessonIndex, lesson)
     }
     request.moduleToLoad = game
 
-    local persistent = PathUtil.GetPersistentPath()
-    local mp3 = persistent .. "/Cource/" .. UserDataUk.currentCourceMusicName .. ".mp3"
-    local wav = persistent .. "/Wav/1.wav"
-    local audio = Managers.pluginmanager and Managers.pluginmanager.zimbrelAudio
-    if not audio then
-        Debug.LogError("[error] lua: no analyser facade to convert the backing track")
-        return
-    end
-    audio:PkivMixerMp3ToWave(true, mp3, wav, function(ok)
-        if not ok then
-            Debug.LogError("[error] lua: the backing track did not convert: " .. mp3)
-            return
-        end
-        mm:JumpModule(request, EModuleTransitionType.eFadeInOut)
-    end)
+    request:AddBGMConvert(1, ResHandle.new(UserDataUk.currentCourceMusicName, EResType.BGM))
+    mm:JumpModule(request, EModuleTransitionType.eFadeInOut)
 end
 
 -- tune: the tuner a paused play screen detours to; Back returns.

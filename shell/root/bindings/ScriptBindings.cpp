@@ -3,7 +3,7 @@
 #include "device/bindings/DeviceBindings.h"
 #include "platform/script/ScriptBinders.h"
 #include "play/bindings/PlayBindings.h"
-#include "screens/bindings/ScreenBindings.h"
+#include "screens/bindings/ScreensBindings.h"
 #include "webclient/bindings/WebClientBindings.h"
 
 namespace zimbrel {
@@ -50,7 +50,7 @@ void RegisterScriptBindings() {
     RegisterDeviceBindings();
     RegisterPlayBindings();
     RegisterWebClientBindings();
-    RegisterScreenBindings();
+    RegisterScreensBindings();
     ScriptBinders::Add("Debug", BindDebug);
     ScriptBinders::Add("File", BindFile);
     ScriptBinders::Add("Json", BindJson);

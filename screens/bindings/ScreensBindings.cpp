@@ -1,10 +1,11 @@
-#include "screens/bindings/ScreenBindings.h"
+#include "screens/bindings/ScreensBindings.h"
 
 #include "platform/script/ScriptBinders.h"
 
 namespace zimbrel {
 
-void RegisterScreenBindings() {
+void RegisterScreensBindings() {
+    ScriptBinders::Add("ModuleLoadingUk", BindModuleLoadingUk);
     ScriptBinders::Add("ModuleSettingUk", BindModuleSettingUk);
     ScriptBinders::Add("ModuleChordLibraryUk", BindModuleChordLibraryUk);
 }

@@ -1,0 +1,41 @@
+// The loading screen as the scripts reach it.
+#include <gtest/gtest.h>
+
+#include "platform/script/LuaBind.h"
+#include "platform/script/LuaState.h"
+#include "platform/ui/Widgets.h"
+#include "screens/loading/ModuleLoadingUk.h"
+#include "platform/script/ScriptBinders.h"
+#include "shell/root/bindings/ScriptBindings.h"
+#include "tests/support/TestSupport.h"
+
+namespace zimbrel {
+namespace {
+
+class ScreensBindingTest : public test::EngineTest {};
+
+TEST_F(ScreensBindingTest, ScriptsReachTheLoadingScreensStateAndSteps) {
+    RegisterScriptBindings();
+    ASSERT_TRUE(ScriptBinders::Has("ModuleLoadingUk"));
+    LuaState lua;
+    ScriptBinders::BindAll(lua.L());
+    auto obj = GameObject::Create("UI_Loading");
+    auto* screen = obj->AddComponent<ModuleLoadingUk>();
+    lua::Stack<ModuleLoadingUk*>::Push(lua.L(), screen);
+    lua_setglobal(lua.L(), "screen");
+    ASSERT_TRUE(lua.DoString(R"(
+        assert(screen.currentBGM == -1 and screen.convertBGM == false and screen.BGMConvertCount == 0)
+        assert(screen:GetModuleID() == 1)
+        screen.downloadId2 = "pack"
+        screen:OnProcessingDownload(0.5)
+        screen:OnPCMEvent(3)
+        screen:OnClickSorvane()
+        screen:OnClickBack()
+        assert(screen.cancel == true)
+    )"));
+    EXPECT_EQ(screen->downloadId2.value_or(""), "pack");
+    EXPECT_TRUE(screen->cancel);
+}
+
+}  // namespace
+}  // namespace zimbrel
