@@ -44,7 +44,9 @@ bool NativeLibrary::Open() {
             if (!configured.empty()) reasons = c + ": no such file";
             continue;
         }
-        handle_ = ::dlopen(c.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Never unmapped: the library's threads and its process-long services
+        // may outlive an Unload, which only forgets the entry points.
+        handle_ = ::dlopen(c.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle_) {
             Log::Info("validmanager: loaded " + c);
             return true;

@@ -147,16 +147,16 @@ std::string StatusError(long status) { return "the server answered with status "
 
 // Builds the easy handle of a transfer; returns a non-empty error when the
 // request is refused before anything is sent.
-std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
-    if (spec.url.empty()) return "empty address";
-    std::string scheme = Url::Scheme(spec.url);
-    std::string host = Url::Host(spec.url);
+std::string Configure(const HttpSpec& desc, HttpRequest::Transfer& t) {
+    if (desc.url.empty()) return "empty address";
+    std::string scheme = Url::Scheme(desc.url);
+    std::string host = Url::Host(desc.url);
     if (host.empty()) return "the address has no host";
     bool loopback = Url::IsLoopbackHost(host);
     if (scheme != "https" && !(scheme == "http" && loopback)) return "only https addresses are allowed";
     bool loopbackOnly = Settings::Bool("net.loopback_only", false);
     if (loopbackOnly && !loopback) return "the host is not a loopback address (net.loopback_only)";
-    if (spec.method != "GET" && spec.method != "POST") return "unsupported method";
+    if (desc.method != "GET" && desc.method != "POST") return "unsupported method";
 
     GlobalInit();
     t.easy = curl_easy_init();
@@ -166,7 +166,7 @@ std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
     // Plain http goes only to loopback, and stays there through redirects.
     t.loopbackOnly = loopbackOnly || scheme == "http";
 
-    curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, desc.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme == "http" ? "http,https" : "https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "http" ? "http,https" : "https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -186,10 +186,10 @@ std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stall);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBody));
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
-    if (spec.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, spec.timeoutMs);
-    if (spec.http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    if (!spec.userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, spec.userAgent.c_str());
-    if (!spec.cookies.empty()) curl_easy_setopt(e, CURLOPT_COOKIE, spec.cookies.c_str());
+    if (desc.timeoutMs > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, desc.timeoutMs);
+    if (desc.http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    if (!desc.userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, desc.userAgent.c_str());
+    if (!desc.cookies.empty()) curl_easy_setopt(e, CURLOPT_COOKIE, desc.cookies.c_str());
 
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
@@ -202,17 +202,17 @@ std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
     curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
 
     bool hasContentType = false;
-    for (auto& [k, v] : spec.headers) {
+    for (auto& [k, v] : desc.headers) {
         if (Lower(k) == "content-type") hasContentType = true;
         t.headers = curl_slist_append(t.headers, (k + ": " + v).c_str());
     }
     // No "Expect: 100-continue" round trip before a body.
     t.headers = curl_slist_append(t.headers, "Expect:");
 
-    if (spec.method == "POST") {
-        if (!spec.parts.empty()) {
+    if (desc.method == "POST") {
+        if (!desc.parts.empty()) {
             t.mime = curl_mime_init(e);
-            for (auto& p : spec.parts) {
+            for (auto& p : desc.parts) {
                 curl_mimepart* part = curl_mime_addpart(t.mime);
                 curl_mime_name(part, p.name.c_str());
                 if (!p.filePath.empty()) {
@@ -225,19 +225,19 @@ std::string Configure(const HttpSpec& spec, HttpRequest::Transfer& t) {
             }
             curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
         } else {
-            t.body = spec.body;
+            t.body = desc.body;
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
             if (!hasContentType) {
-                std::string ct = spec.contentType.empty() ? "application/x-www-form-urlencoded" : spec.contentType;
+                std::string ct = desc.contentType.empty() ? "application/x-www-form-urlencoded" : desc.contentType;
                 t.headers = curl_slist_append(t.headers, ("Content-Type: " + ct).c_str());
             }
         }
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        if (!spec.contentType.empty() && !hasContentType)
-            t.headers = curl_slist_append(t.headers, ("Content-Type: " + spec.contentType).c_str());
+        if (!desc.contentType.empty() && !hasContentType)
+            t.headers = curl_slist_append(t.headers, ("Content-Type: " + desc.contentType).c_str());
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     return {};
@@ -328,12 +328,12 @@ void HttpRequest::Cancel() {
                live.end());
 }
 
-HttpRequestPtr HttpClient::Send(HttpSpec spec) {
+HttpRequestPtr HttpClient::Send(HttpSpec desc) {
     EnsureHooked();
     auto r = HttpRequestPtr(new HttpRequest());
     r->t_ = std::make_unique<HttpRequest::Transfer>();
     r->t_->result = &r->result_;
-    std::string refused = Configure(spec, *r->t_);
+    std::string refused = Configure(desc, *r->t_);
     if (!refused.empty()) {
         r->Finish(std::move(refused));
         return r;
@@ -422,11 +422,11 @@ void HttpClient::CancelAll() {
     for (auto& r : live) r->Finish("cancelled");
 }
 
-HttpResult HttpClient::SendBlocking(const HttpSpec& spec) {
+HttpResult HttpClient::SendBlocking(const HttpSpec& desc) {
     HttpResult result;
     HttpRequest::Transfer t;
     t.result = &result;
-    std::string refused = Configure(spec, t);
+    std::string refused = Configure(desc, t);
     if (!refused.empty()) {
         result.error = std::move(refused);
         return result;

@@ -95,13 +95,13 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 
 class HttpClient {
 public:
-    static HttpRequestPtr Send(HttpSpec spec);
+    static HttpRequestPtr Send(HttpSpec desc);
     static HttpRequestPtr Get(std::string url, HttpFields headers = {});
     // Urlencoded body, fields in the given order.
     static HttpRequestPtr PostForm(std::string url, const HttpFields& fields, HttpFields headers = {});
     static HttpRequestPtr PostMultipart(std::string url, std::vector<HttpPart> parts, HttpFields headers = {});
     // Performs the request on this thread and returns when it has ended.
-    static HttpResult SendBlocking(const HttpSpec& spec);
+    static HttpResult SendBlocking(const HttpSpec& desc);
     // Moves every transfer in flight; the engine calls it once per frame.
     static void Step();
     static size_t InFlight();

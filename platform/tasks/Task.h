@@ -73,14 +73,26 @@ public:
     // co_await on a Task: run it inline until it finishes.
     struct Awaiter {
         Handle child;
+        Handle parent{};
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept {
-            parent.promise().child = child;
-            parent.promise().ready = nullptr;
-            child.promise().parent = parent;
+        std::coroutine_handle<> await_suspend(Handle p) noexcept {
+            parent = p;
+            p.promise().child = child;
+            p.promise().ready = nullptr;
+            child.promise().parent = p;
             return child;
         }
-        void await_resume() {}
+        // The child has ended (its last step resumed this task): its frame
+        // is freed here, before a later co_await links another child, and
+        // an exception in it goes on in the awaiting task.
+        void await_resume() {
+            if (!child) return;
+            std::exception_ptr error = child.promise().error;
+            if (parent) parent.promise().child = nullptr;
+            child.destroy();
+            child = nullptr;
+            if (error) std::rethrow_exception(error);
+        }
     };
     // The awaiting task takes ownership of the child frame.
     Awaiter operator co_await() && { return Awaiter{release()}; }

@@ -58,18 +58,18 @@ int main(int argc, char** argv) {
     root->SetActive(true);
     FFmpegVideoPlayer video;
     if (argc == 5) {
-        test::Mp4Spec spec;
-        spec.frames = 20;
-        spec.fps = 10;
+        test::Mp4Spec desc;
+        desc.frames = 20;
+        desc.fps = 10;
         std::string err;
-        if (!test::WriteTestMp4(argv[4], spec, &err)) {
+        if (!test::WriteTestMp4(argv[4], desc, &err)) {
             std::fprintf(stderr, "render-fixture: %s\n", err.c_str());
             return 1;
         }
         Transform* node = root->transform().Find("Video");
         UITexture* tex = node ? node->gameObject()->GetComponent<UITexture>() : nullptr;
         if (!tex) return 1;
-        tex->mainTexture = std::make_shared<Texture2D>(spec.width, spec.height);
+        tex->mainTexture = std::make_shared<Texture2D>(desc.width, desc.height);
         video.SetTargetTexture(tex->mainTexture);
         video.SetUrl(argv[4]);
         video.SetLooping(true);

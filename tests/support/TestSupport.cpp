@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -37,5 +39,14 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() { Engine::Reset(); }
+
+bool PumpUntil(const std::function<bool()>& pred, double seconds, double dt) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred() && std::chrono::steady_clock::now() < end) {
+        Engine::Get().Tick(dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
+}
 
 }  // namespace zimbrel::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zimbrel::test {
@@ -18,6 +19,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Ticks frames of dt seconds, with real time passing (1 ms a frame) for
+// transfers and threads, until pred holds or `seconds` of real time are up.
+bool PumpUntil(const std::function<bool()>& pred, double seconds = 10, double dt = 0.02);
 
 // Resets the engine before and after each test and points the data folder
 // at a fresh temporary folder.

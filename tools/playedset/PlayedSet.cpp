@@ -170,21 +170,21 @@ const char* TimbreName(Timbre t) {
 
 bool SampledTimbresAvailable() { return !SoundfontPath().empty(); }
 
-Take RenderTake(int rate, const TakeSpec& spec) {
+Take RenderTake(int rate, const TakeSpec& desc) {
     Take take;
-    std::mt19937 rng(spec.seed);
+    std::mt19937 rng(desc.seed);
     std::uniform_real_distribution<double> u(0, 1);
     const auto& chords = cs::Chords();
     auto pick = [&] { return chords[static_cast<size_t>(u(rng) * static_cast<double>(chords.size())) % chords.size()].name; };
-    const double beatSec = 60.0 / spec.bpm;
+    const double beatSec = 60.0 / desc.bpm;
     const int64_t lead = rate;  // a second before the first beat
-    const int64_t n = lead + static_cast<int64_t>((spec.beats + 1.5) * beatSec * rate);
+    const int64_t n = lead + static_cast<int64_t>((desc.beats + 1.5) * beatSec * rate);
 
     // The chart and what is played on each beat.
     std::vector<std::string> chart;
     std::string cur = pick();
-    for (int i = 0; i < spec.beats; ++i) {
-        if (i > 0 && i % std::max(1, spec.holdBeats) == 0) {
+    for (int i = 0; i < desc.beats; ++i) {
+        if (i > 0 && i % std::max(1, desc.holdBeats) == 0) {
             std::string next = pick();
             while (next == cur) next = pick();
             cur = next;
@@ -201,16 +201,16 @@ Take RenderTake(int rate, const TakeSpec& spec) {
     };
     std::vector<Pluck> plucks;
     std::vector<int64_t> strumAt;
-    for (int i = 0; i < spec.beats; ++i) {
+    for (int i = 0; i < desc.beats; ++i) {
         Beat b;
         b.open = lead + static_cast<int64_t>(i * beatSec * rate);
         b.windowSec = window;
         b.expected = chart[static_cast<size_t>(i)];
-        if (!spec.silent) {
+        if (!desc.silent) {
             b.played = b.expected;
-            if (u(rng) < spec.wrongShare)
+            if (u(rng) < desc.wrongShare)
                 while (b.played == b.expected) b.played = pick();
-            double off = spec.jitterMs * (2 * u(rng) - 1) + spec.offsetMinMs + (spec.offsetMaxMs - spec.offsetMinMs) * u(rng);
+            double off = desc.jitterMs * (2 * u(rng) - 1) + desc.offsetMinMs + (desc.offsetMaxMs - desc.offsetMinMs) * u(rng);
             int64_t at = b.open + static_cast<int64_t>(off * rate / 1000.0);
             const bool down = i % 2 == 0;
             const cs::Chord* c = cs::FindChord(b.played);
@@ -234,7 +234,7 @@ Take RenderTake(int rate, const TakeSpec& spec) {
         const Pluck& p = plucks[idx];
         for (size_t j = idx + 1; j < plucks.size(); ++j)
             if (plucks[j].string == p.string) {
-                if (!spec.damp) return plucks[j].at;
+                if (!desc.damp) return plucks[j].at;
                 int64_t next = *std::lower_bound(strumAt.begin(), strumAt.end(), plucks[j].at - rate / 10);
                 return std::max(p.at + rate / 20, next - rate / 10);
             }
@@ -242,9 +242,9 @@ Take RenderTake(int rate, const TakeSpec& spec) {
     };
 
     std::vector<float> play(static_cast<size_t>(n), 0.0f);
-    Synth* synth = spec.timbre == Timbre::Model ? nullptr : SynthAt(rate);
+    Synth* synth = desc.timbre == Timbre::Model ? nullptr : SynthAt(rate);
     if (synth) {
-        const int program = spec.timbre == Timbre::Nylon ? 24 : 25;
+        const int program = desc.timbre == Timbre::Nylon ? 24 : 25;
         std::vector<Ev> ev;
         int bend[16] = {0};
         for (int s = 1; s <= 4; ++s) {
@@ -275,10 +275,10 @@ Take RenderTake(int rate, const TakeSpec& spec) {
     const double ref = level > 0 ? target : 0.063;
 
     take.pcm = play;
-    if (spec.backingDb > -100) {
+    if (desc.backingDb > -100) {
         take.backing = RenderBacking(rate, chart, beatSec, lead, n, rng);
         double bl = Rms(take.backing);
-        double g = bl > 0 ? ref * std::pow(10.0, spec.backingDb / 20.0) / bl : 0;
+        double g = bl > 0 ? ref * std::pow(10.0, desc.backingDb / 20.0) / bl : 0;
         for (float& x : take.backing) x = static_cast<float>(x * g);
         // The room: the speaker 10 ms away and one reflection 25 ms later.
         const int64_t d1 = rate / 100, d2 = d1 + rate / 40;
@@ -290,7 +290,7 @@ Take RenderTake(int rate, const TakeSpec& spec) {
         }
     }
     std::normal_distribution<double> g(0, 1);
-    const double noise = ref * std::pow(10.0, spec.noiseDb / 20.0);
+    const double noise = ref * std::pow(10.0, desc.noiseDb / 20.0);
     for (float& x : take.pcm) x = static_cast<float>(x + noise * g(rng));
     return take;
 }
@@ -298,7 +298,7 @@ Take RenderTake(int rate, const TakeSpec& spec) {
 std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
     struct Kind {
         const char* name;
-        TakeSpec spec;
+        TakeSpec desc;
     };
     auto make = [](int hold, bool damp, double noiseDb, double backingDb, bool silent, double offMin, double offMax) {
         TakeSpec s;
@@ -333,7 +333,7 @@ std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
             g.name = std::string(k.name) + " / " + TimbreName(t);
             base += 1000;
             for (int i = 0; i < takesPerGroup; ++i) {
-                TakeSpec s = k.spec;
+                TakeSpec s = k.desc;
                 s.timbre = t;
                 s.seed = base + static_cast<uint32_t>(i);
                 g.takes.push_back(RenderTake(rate, s));

@@ -54,7 +54,7 @@ struct TakeSpec {
     uint32_t seed = 1;
 };
 
-Take RenderTake(int rate, const TakeSpec& spec);
+Take RenderTake(int rate, const TakeSpec& desc);
 
 struct Group {
     std::string name;  // e.g. "ringing repeat / nylon"

@@ -249,7 +249,10 @@ private:
     Task DownCourse(std::string courseName, std::function<void()> finishAction,
                     std::function<void(float)> processAction);
     Task DownLoadLibrary(std::string id, std::function<void()> finishAction, std::function<void(float)> processAction);
-    // The shared end of a package transfer: unpack, or report.
+    // A package transfer: progress, then unpack and finish, or `failed` with
+    // the transfer's error (empty when the package did not unpack).
+    Task DownPackage(std::string url, std::function<void()> finishAction, std::function<void(float)> processAction,
+                     std::function<void(const std::string& error)> failed);
     bool UnpackPackage(const std::string& bytes);
     Task DownLoadVideo(std::string key, bool directPlay, std::function<void(float)> process, float loading,
                        std::function<void()> onFinish, std::function<void()> onclose);

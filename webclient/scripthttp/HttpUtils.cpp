@@ -177,8 +177,8 @@ HttpSpec HttpUtils::DoPostRequest(const std::string& url, const std::vector<uint
 
 bool HttpUtils::CheckValidationResult(int errors) { return errors == None; }
 
-std::shared_ptr<const HttpResult> HttpUtils::Perform(const HttpSpec& spec) {
-    auto r = std::make_shared<HttpResult>(HttpClient::SendBlocking(spec));
+std::shared_ptr<const HttpResult> HttpUtils::Perform(const HttpSpec& desc) {
+    auto r = std::make_shared<HttpResult>(HttpClient::SendBlocking(desc));
     if (r->ok()) return r;
     // The transport verifies every certificate; what it rejected is a chain
     // or name fault, which the check refuses.

@@ -109,7 +109,7 @@ private:
                                   const std::string& contentType, const std::optional<Cookies>& cookies);
     // Accepts a server certificate only when nothing is wrong with it.
     static bool CheckValidationResult(int errors);
-    static std::shared_ptr<const HttpResult> Perform(const HttpSpec& spec);
+    static std::shared_ptr<const HttpResult> Perform(const HttpSpec& desc);
     static std::string ReadAll(const std::shared_ptr<const HttpResult>& r, const std::string& encoding);
 };
 

@@ -97,49 +97,51 @@ void JQZimbrelServer::DownloadLibrary(const std::string& id, std::function<void(
     ZTimer::GetAddACorotine(DownLoadLibrary(id, std::move(finishAction), std::move(processAction)));
 }
 
-Task JQZimbrelServer::DownCourse(std::string courseName, std::function<void()> finishAction,
-                                 std::function<void(float)> processAction) {
-    const std::string url = courseUrl.empty() ? std::string() : courseUrl + "/" + Url::Encode(courseName, true) + ".zip";
-    Log::Info("DownCourse :" + url);
+Task JQZimbrelServer::DownPackage(std::string url, std::function<void()> finishAction,
+                                  std::function<void(float)> processAction,
+                                  std::function<void(const std::string& error)> failed) {
     auto req = HttpClient::Get(url);
     while (!req->isDone()) {
         if (processAction) processAction(req->progress());
         co_await NextFrame();
     }
-    if (req->error().empty()) {
-        if (UnpackPackage(req->text())) {
-            if (finishAction) finishAction();
-            co_return;
-        }
-        // A package that cannot be unpacked ends as a failed transfer does.
-        Log::Error("[error] DownCourse: the package of " + courseName + " cannot be unpacked; nothing was written");
-    } else {
-        Log::Error("[error] DownCourse www.url:" + Url::WithoutQuery(url));
-        Log::Error("[error] DownCourse www.error:" + req->error());
+    if (req->error().empty() && UnpackPackage(req->text())) {
+        if (finishAction) finishAction();
+        co_return;
     }
+    // A package that cannot be unpacked ends as a failed transfer does
+    // (an empty error text tells the two apart in the log).
     if (PromptManager* p = Prompts()) p->CloseLoading();
-    DownloadError(Localization::Get("key274"));
+    failed(req->error());
+}
+
+Task JQZimbrelServer::DownCourse(std::string courseName, std::function<void()> finishAction,
+                                 std::function<void(float)> processAction) {
+    const std::string url = courseUrl.empty() ? std::string() : courseUrl + "/" + Url::Encode(courseName, true) + ".zip";
+    Log::Info("DownCourse :" + url);
+    return DownPackage(url, std::move(finishAction), std::move(processAction),
+                       [this, url, courseName](const std::string& error) {
+                           if (error.empty()) {
+                               Log::Error("[error] DownCourse: the package of " + courseName +
+                                          " cannot be unpacked; nothing was written");
+                           } else {
+                               Log::Error("[error] DownCourse www.url:" + Url::WithoutQuery(url));
+                               Log::Error("[error] DownCourse www.error:" + error);
+                           }
+                           DownloadError(Localization::Get("key274"));
+                       });
 }
 
 Task JQZimbrelServer::DownLoadLibrary(std::string id, std::function<void()> finishAction,
                                       std::function<void(float)> processAction) {
     const std::string url = serverUrl.empty() ? std::string() : serverUrl + "/music/downmusic/" + Url::Encode(id, true);
-    auto req = HttpClient::Get(url);
-    while (!req->isDone()) {
-        if (processAction) processAction(req->progress());
-        co_await NextFrame();
-    }
-    if (req->error().empty()) {
-        if (UnpackPackage(req->text())) {
-            if (finishAction) finishAction();
-            co_return;
-        }
-        Log::Error("[error] DownLoadLibrary: the package of song " + id + " cannot be unpacked; nothing was written");
-    } else {
-        Log::Error("[error] DownLoadLibrary www.error:" + req->error());
-    }
-    if (PromptManager* p = Prompts()) p->CloseLoading();
-    DownloadError(Localization::Get("key275"));
+    return DownPackage(url, std::move(finishAction), std::move(processAction), [this, id](const std::string& error) {
+        if (error.empty())
+            Log::Error("[error] DownLoadLibrary: the package of song " + id + " cannot be unpacked; nothing was written");
+        else
+            Log::Error("[error] DownLoadLibrary www.error:" + error);
+        DownloadError(Localization::Get("key275"));
+    });
 }
 
 }  // namespace zimbrel

@@ -181,14 +181,7 @@ protected:
         Zimbrel::ISPUBLISH = published;
         EngineTest::TearDown();
     }
-    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 20, double dt = 0.02) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            Engine::Get().Tick(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
+    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 20, double dt = 0.02) { return test::PumpUntil(pred, seconds, dt); }
     ModuleLoadingUk* Open(const std::shared_ptr<ModuleDataUkLoading>& req) {
         return dynamic_cast<ModuleLoadingUk*>(world->modules->OpenModule(req, EModuleTransitionType::eDirectOpen));
     }

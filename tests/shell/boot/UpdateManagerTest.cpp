@@ -145,14 +145,7 @@ protected:
         ASSERT_TRUE(WriteFileAtomic(pkg_ / "Config/project.manifest", manifest));
     }
     // Ticks frames, with real time passing for the transfers, until pred holds.
-    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            Engine::Get().Tick(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
+    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) { return test::PumpUntil(pred, seconds, 0.02); }
     // One start of the boot scene, up to the hand-over; false when the
     // root was not attached.
     bool Boot(double seconds = 10) {

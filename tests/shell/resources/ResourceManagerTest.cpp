@@ -49,14 +49,7 @@ protected:
     }
     // Ticks frames until pred holds. File loads finish on a pool worker, so
     // this waits on the wall clock too (bounded, generous for sanitizer runs).
-    bool PumpUntil(const std::function<bool()>& pred) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            Engine::Get().Tick(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
+    bool PumpUntil(const std::function<bool()>& pred) { return test::PumpUntil(pred, 60, 0.02); }
     std::unique_ptr<ResourceManager> rm;
 };
 

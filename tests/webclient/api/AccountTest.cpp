@@ -112,14 +112,7 @@ protected:
         UserDataUk::ResetForTests();
     }
     // Ticks frames, with real time passing for the transfers, until pred holds.
-    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            Engine::Get().Tick(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
+    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) { return test::PumpUntil(pred, seconds, 0.02); }
     // Lets a few more frames run (for what must not happen).
     static void Settle() { PumpUntil([] { return false; }, 0.15); }
     size_t Count(const std::string& path) const {

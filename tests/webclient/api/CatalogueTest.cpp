@@ -42,14 +42,7 @@ protected:
         Zimbrel::ISFOREIGN = foreign_;
         EngineTest::TearDown();
     }
-    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            Engine::Get().Tick(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
+    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10) { return test::PumpUntil(pred, seconds, 0.02); }
     static void Settle() { PumpUntil([] { return false; }, 0.05); }
     // Runs op and returns what the server recorded for it.
     test::RecordedRequest Sent(const std::function<void()>& op) {

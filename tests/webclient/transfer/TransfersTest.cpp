@@ -97,14 +97,7 @@ protected:
         EngineTest::TearDown();
     }
     // Frames of dt (game time) while real time passes for the transfers.
-    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10, double dt = 0.02) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            Engine::Get().Tick(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
-    }
+    static bool PumpUntil(const std::function<bool()>& pred, double seconds = 10, double dt = 0.02) { return test::PumpUntil(pred, seconds, dt); }
     std::string PromptText() {
         UILabel* l = prompts->promptUI.get()->GetUILabel("AttentionText1");
         return l ? l->text() : "<none>";
