@@ -19,9 +19,7 @@ namespace {
 // The live facade; read and written on the main thread only.
 JQZimbrelBLE* g_live = nullptr;
 
-void PostToMain(std::function<void()> action) {
-    if (auto* timer = ZTimer::Instance()) timer->RunOnMainThread(std::move(action), 0);
-}
+void PostToMain(std::function<void()> action) { ZTimer::PostFromAnyThread(std::move(action)); }
 
 // Library thread: copy the arguments and post.
 void StateTrampoline(int32_t state) {

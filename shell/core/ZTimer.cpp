@@ -65,6 +65,9 @@ WorkerPool& Pool() {
 std::mutex g_slotMutex;
 std::condition_variable g_slotFree;
 
+std::mutex g_anyThreadMutex;
+std::vector<std::function<void()>> g_anyThread;
+
 }  // namespace
 
 ZTimer* ZTimer::Instance() {
@@ -157,7 +160,18 @@ Task ZTimer::RunAsyncWhenFree(std::function<void()> a) {
     while (!TryRunAsync(a)) co_await NextFrame();
 }
 
+void ZTimer::PostFromAnyThread(std::function<void()> action) {
+    std::lock_guard l(g_anyThreadMutex);
+    g_anyThread.push_back(std::move(action));
+}
+
 void ZTimer::Update() {
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard l(g_anyThreadMutex);
+        posted.swap(g_anyThread);
+    }
+    for (auto& a : posted) RunOnMainThread(std::move(a), 0);
     {
         std::lock_guard l(lock_);
         _currentDelayed.clear();

@@ -31,6 +31,10 @@ public:
     static inline std::atomic<int32_t> numThreads{0};
 
     int32_t RunOnMainThread(std::function<void()> action, float time);
+    // Posts from any thread without touching the scheduler object, which the
+    // main thread may be replacing: the action waits in a process-wide queue
+    // that the live scheduler takes up at its next update.
+    static void PostFromAnyThread(std::function<void()> action);
     int32_t RunOnMainThreadIgnoreTimeScale(std::function<void()> action, float time);
     void RemoveTimerMethod(int32_t ID);
     // Runs a on a pool worker; blocks while maxThreads workers are busy.

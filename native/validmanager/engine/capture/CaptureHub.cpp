@@ -321,8 +321,11 @@ private:
 };
 
 CaptureHub& CaptureHub::Instance() {
-    static CaptureHub hub;
-    return hub;
+    // Lives to the process end, as the analyser that feeds from it does: a
+    // static destroyed at exit would race the analyser's thread still
+    // stopping its source.
+    static CaptureHub* hub = new CaptureHub();
+    return *hub;
 }
 
 CaptureHub::CaptureHub() : impl_(std::make_unique<CaptureHubImpl>()) {}
