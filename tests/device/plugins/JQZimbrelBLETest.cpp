@@ -43,6 +43,12 @@ protected:
         Settle();
     }
     void TearDown() override {
+        // The receivers a test set capture its locals, gone by now.
+        if (ble) {
+            ble->OnBleConnect = nullptr;
+            ble->OnBleDisconnect = nullptr;
+            ble->AfterBleDisconnect = nullptr;
+        }
         VM_CALL(0, BLEDisconnect);
         Settle();
         VM_CALL(0, vmTestSimClear);
