@@ -21,6 +21,12 @@ if(ZIMBREL_HARDEN AND NOT ZIMBREL_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "De
   add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()
 
+# Debug sections are stored compressed: every test program links most of the
+# tree, and uncompressed they fill a build machine's disk (a sanitizer build
+# is several times the size of the normal one).
+add_compile_options(-gz)
+add_link_options(-gz)
+
 if(ZIMBREL_SANITIZE)
   add_compile_options(-fsanitize=${ZIMBREL_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ZIMBREL_SANITIZE})
