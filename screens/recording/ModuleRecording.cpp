@@ -205,6 +205,7 @@ void ModuleRecording::OpenRecordSettingUI() {
     if (UISlider* s = slPlayprocessSlider.get()) {
         slPlayprocessSliderByBack = true;
         s->SetValue(0);
+        s->ForceUpdate();  // the knob too when the value was 0 already
         slPlayprocessSliderByBack = false;
     }
 }
@@ -217,6 +218,7 @@ void ModuleRecording::OpenRecordFinishUI() {
     if (UISlider* s = slFinsihMixPlayprocessSlider.get()) {
         slFinsihMixPlayprocessSliderByBack = true;
         s->SetValue(0);
+        s->ForceUpdate();
         slFinsihMixPlayprocessSliderByBack = false;
     }
 }
