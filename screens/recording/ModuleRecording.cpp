@@ -399,12 +399,13 @@ void ModuleRecording::OnCallBackPCMPlay(int32_t process) {
 
 // ---- save -------------------------------------------------------------------
 
-void ModuleRecording::WriteRecordingEntries(const std::string& recording) {
+void ModuleRecording::WriteRecordingEntries(const std::string& recording, const std::string& title,
+                                            const std::string& id) {
     // The file's name without its extension: the path table's prefix and
     // the song's name followed by "_record".
     const std::string key = fs::path(recording).stem().string();
-    PlayerPrefs::SetString(key, UserDataUk::currentCourceName);
-    PlayerPrefs::SetString(key + "_id", UserDataUk::currentCourceId);
+    PlayerPrefs::SetString(key, title);
+    PlayerPrefs::SetString(key + "_id", id);
     PlayerPrefs::Save();
 }
 
@@ -438,11 +439,16 @@ void ModuleRecording::OnClickRecondMix() {
         SaveFinished(false);
         return;
     }
-    WriteRecordingEntries(job.recording);
-    ZTimer::Instance()->RunAsync([job] {
-        const bool ok = job.Run();
-        ZTimer::PostFromAnyThread([ok] { SaveFinished(ok); });
-    });
+    // The entries name the file once it is there: a failed first save
+    // leaves no entry for a file that does not exist.
+    ZTimer::Instance()->RunAsync(
+        [job, title = UserDataUk::currentCourceName, id = UserDataUk::currentCourceId] {
+            const bool ok = job.Run();
+            ZTimer::PostFromAnyThread([ok, recording = job.recording, title, id] {
+                if (ok) WriteRecordingEntries(recording, title, id);
+                SaveFinished(ok);
+            });
+        });
 }
 
 void ModuleRecording::SaveFinished(bool ok) {
@@ -533,7 +539,7 @@ void ModuleRecording::OnClickFinishShare() {
         return;
     }
     ShowLoading();
-    WriteRecordingEntries(recording);
+    WriteRecordingEntries(recording, UserDataUk::currentCourceName, UserDataUk::currentCourceId);
     Weak<ModuleRecording> self(this);
     uploadFile(UserDataUk::currentCourceName, UserDataUk::currentCourceId, std::move(*bytes),
                [self](const std::string& shareurl) {

@@ -117,7 +117,7 @@ private:
     void ApplyOffset();
     void SetOffsetLabel();
     void Show(const char* node, bool shown);
-    void WriteRecordingEntries(const std::string& recording);
+    static void WriteRecordingEntries(const std::string& recording, const std::string& title, const std::string& id);
     // On the main thread after a save: the overlay closed, and the prompt
     // when it failed. Needs no window: the save may end after it closed.
     static void SaveFinished(bool ok);

@@ -491,6 +491,7 @@ TEST_F(RecordingTest, AnAccompanimentOfAnotherFormatIsRefusedWithThePromptAndThe
         WriteAccompaniment(kRate, c.rate, c.channels);
         WriteTake(kRate);
         ASSERT_TRUE(WriteFileAtomic(RecordingFile(), "the earlier recording"));
+        PlayerPrefs::DeleteAll();
         ModuleRecording* w = Open();
         ASSERT_TRUE(w);
         LogCapture log;
@@ -498,6 +499,8 @@ TEST_F(RecordingTest, AnAccompanimentOfAnotherFormatIsRefusedWithThePromptAndThe
         EXPECT_TRUE(log.Contains("only 16-bit stereo at 44100 Hz mixes with the take"));
         EXPECT_TRUE(PromptShows(ModuleRecording::kSaveFailedTextKey));
         EXPECT_EQ(ReadFile(RecordingFile()).value_or(""), "the earlier recording");
+        EXPECT_FALSE(PlayerPrefs::HasKey("song_record"));
+        EXPECT_FALSE(PlayerPrefs::HasKey("song_record_id"));
         prompts->promptUI.get()->GetUIButton("1AttentionBtnYes")->OnClick();
         world->Pump(0.6);
         w->OnClickFinishExit();
