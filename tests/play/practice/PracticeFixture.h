@@ -51,8 +51,8 @@ inline Shape KnownShape(const std::string& name) {
 }
 
 // A chart of one-beat chords, `perMeasure` to a measure of signature
-// `perMeasure`:4.
-inline std::string ChartJson(const std::vector<std::string>& chords, int perMeasure = 4, int bpm = 120) {
+// `perMeasure`:`unit`.
+inline std::string ChartJson(const std::vector<std::string>& chords, int perMeasure = 4, int bpm = 120, int unit = 4) {
     nlohmann::json measures = nlohmann::json::array();
     std::string loop;
     nlohmann::json beats = nlohmann::json::array();
@@ -76,7 +76,7 @@ inline std::string ChartJson(const std::vector<std::string>& chords, int perMeas
         if (int(beats.size()) == perMeasure) flush();
     }
     if (!beats.empty()) flush();
-    nlohmann::json chart = {{"key", "C"},   {"title", "Test"}, {"bpm", bpm},         {"beatFlag", std::to_string(perMeasure) + ":4"},
+    nlohmann::json chart = {{"key", "C"},   {"title", "Test"}, {"bpm", bpm},         {"beatFlag", std::to_string(perMeasure) + ":" + std::to_string(unit)},
                             {"type", "song"}, {"loop", loop},  {"capo", 0},          {"measures", measures}};
     return chart.dump();
 }
@@ -140,8 +140,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    void SetLesson(const std::vector<std::string>& chords, int perMeasure = 4, int bpm = 120) {
-        SetLessonText(ChartJson(chords, perMeasure, bpm));
+    void SetLesson(const std::vector<std::string>& chords, int perMeasure = 4, int bpm = 120, int unit = 4) {
+        SetLessonText(ChartJson(chords, perMeasure, bpm, unit));
     }
     void SetLessonText(const std::string& chart) {
         Cache("lesson", EResType::Cource, chart);
