@@ -26,7 +26,6 @@ protected:
     }
     // The drum sounds heard in the clock's first `seconds`, as (time, name).
     std::vector<std::pair<double, std::string>> Drums(double seconds) {
-        const size_t from = sounds.size();
         ToClock();
         Pump(seconds - (Engine::Get().time() - clockStart));
         std::vector<std::pair<double, std::string>> out;
@@ -34,7 +33,6 @@ protected:
             const std::string& n = sounds[i].first;
             if (n.size() > 4 && n.substr(n.size() - 4) == ".mp3") out.emplace_back(sounds[i].second - clockStart, n);
         }
-        (void)from;
         return out;
     }
     static void ExpectDrums(const std::vector<std::pair<double, std::string>>& got,
