@@ -1,6 +1,7 @@
 #include "shell/prompt/WindowPrompt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -24,10 +25,11 @@ UINodeManager* Nodes() {
     return root ? root->uinodemanager : nullptr;
 }
 
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+// The shortest text that reads back as the same float ("12.5", "13").
+std::string Number(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
 }
 
 // The first chord of the chord list with that name (none for an absent name).
