@@ -10,10 +10,10 @@
 #include "platform/ui/UITemplate.h"
 #include "platform/video/IVideoPlayer.h"
 #include "platform/video/MediaPlayer.h"
-#include "shell/prompt/CourseVideoDevices.h"
 #include "shell/config/Config.h"
 #include "shell/core/ZTimer.h"
 #include "shell/modules/ModuleRecords.h"
+#include "shell/prompt/CourseVideoDevices.h"
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 
@@ -398,11 +398,11 @@ void WindowPrompt::CloseVideo() {
 }
 
 void WindowPrompt::OnClickPlay() {
-    // A pause event (type 3) and a practice event whose chord is missing
-    // have nothing else that ends them: Play does, else no later event of
-    // this or another lesson could ever start. A practice event with its
-    // chord goes on counting.
-    if (const videoEvent* e = activeEvent.get(); e && (e->eventType == 3 || (e->eventType == 2 && !practiceChord_))) {
+    // A pause event (type 3) and a practice event that does not listen (its
+    // chord is missing) have nothing else that ends them: Play does, else no
+    // later event of this or another lesson could ever start. A practice
+    // event that listens goes on counting.
+    if (const videoEvent* e = activeEvent.get(); e && (e->eventType == 3 || (e->eventType == 2 && !listening_))) {
         OnEventFinish();
         return;
     }
