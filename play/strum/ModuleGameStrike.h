@@ -31,6 +31,9 @@ public:
     void DidfinishTransition() override;
     int32_t moduleID() const override { return 31; }
     bool isUk() const override { return true; }
+    // The song's backing track is the converted WAV "1" that the song stage
+    // loads, so it is played as one.
+    bool IsPCMConvert() const override { return true; }
     std::string GetBgmName() override;
     std::string GetGtpName() override;
     std::string GetSdataName() override { return {}; }

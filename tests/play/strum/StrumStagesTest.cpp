@@ -14,9 +14,11 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Tweeners.h"
+#include "device/audio/AudioBindings.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/resources/ResourceManager.h"
 #include "shell/ui/UINodeManager.h"
+#include "tests/fakes/audio/AudioTestKit.h"
 #include "tests/fakes/play/HoldingLoader.h"
 #include "tests/play/strum/StrumFixture.h"
 #include "tools/chordsynth/ChordSynth.h"
@@ -420,13 +422,21 @@ TEST_F(StrumStagesTest, TheTrackStartsOneMeasureLessTheTrimAfterTheCount) {
         Zimbrel::ON_IPHONE = c.iphone;
         auto* s = Open(Lesson("-1,1"));
         ASSERT_NE(s, nullptr);
+        std::vector<std::string> tracks;
+        AudioBindings::Get().loadClipSync = [&](const std::string& name, AudioResType type) {
+            tracks.push_back(name + (type == AudioResType::WavBGM ? " wav" : " mp3"));
+            return test::SineClip(name, 220, 1.0f);
+        };
         world->devices.calls.clear();
         StartSong(s);
         EXPECT_EQ(s->passCount, 0);
         world->Pump(c.wait - 0.05f);
         EXPECT_EQ(Count("music start 0 0"), 0);
+        EXPECT_TRUE(tracks.empty());
         world->Pump(0.08);
         EXPECT_EQ(Count("music start 0 0"), 1);
+        // The converted backing track the stage loaded.
+        EXPECT_EQ(tracks, std::vector<std::string>{"1 wav"});
         world->modules().GoBack();
     }
 }
