@@ -264,6 +264,7 @@ TEST_F(StrumLessonRoadTest, TheRightTakePassesEveryPracticeStrokeAndEndsWithThre
     ASSERT_TRUE(r.reachedResult);
     auto window = Matching("result window: ");
     ASSERT_EQ(window.size(), 1u);
+    std::printf("%s\n", window[0].c_str());
     EXPECT_NE(window[0].find("3 stars"), std::string::npos) << window[0];
     // The result window shows the song's shares.
     EXPECT_NE(window[0].find("key chord C " + std::to_string(r.keyShare) + "% (needs 60%)"), std::string::npos)
@@ -280,6 +281,7 @@ TEST_F(StrumLessonRoadTest, TheWrongTakePassesNoStrokeAndGetsNoStar) {
     ASSERT_TRUE(r.reachedResult);
     auto window = Matching("result window: ");
     ASSERT_EQ(window.size(), 1u);
+    std::printf("%s\n", window[0].c_str());
     EXPECT_NE(window[0].find("0 stars"), std::string::npos) << window[0];
 }
 
