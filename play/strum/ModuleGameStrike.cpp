@@ -246,18 +246,22 @@ void ModuleGameStrike::CreateMeasurePreStrike(int32_t measureIndex, bool gamepla
         for (auto& [k, label] : allTextMap)
             if (label) label->SetEnabled(false);
     } else {
-        for (auto& [k, label] : allTextMap) {
-            if (!label || k < 0 || k >= int32_t(strikeBeats.size()) || !strikeBeats[size_t(k)]) continue;
-            const auto& stroke = strikeBeats[size_t(k)]->stroke;
-            const bool down = stroke && stroke->direction == -1;
-            if (Zimbrel::ISFOREIGN) label->SetText(down ? "Down" : "Up");
-            else label->SetText(down ? "下" : "上");
-        }
+        SetPatternLabels();
     }
     auto old = measureIndex2ComMap.find(measureIndex - 2);
     if (old != measureIndex2ComMap.end()) {
         if (old->second) ReleaseStroke(old->second.get());
         measureIndex2ComMap.erase(old);
+    }
+}
+
+void ModuleGameStrike::SetPatternLabels() {
+    for (auto& [k, label] : allTextMap) {
+        if (!label || k < 0 || k >= int32_t(strikeBeats.size()) || !strikeBeats[size_t(k)]) continue;
+        const auto& stroke = strikeBeats[size_t(k)]->stroke;
+        const bool down = stroke && stroke->direction == -1;
+        if (Zimbrel::ISFOREIGN) label->SetText(down ? "Down" : "Up");
+        else label->SetText(down ? "下" : "上");
     }
 }
 

@@ -178,6 +178,8 @@ public:
 private:
     bool HasVideo() const;
     void SetMoonFace(const std::string& face);
+    // The pattern strip's labels: down or up by direction, in the edition's language.
+    void SetPatternLabels();
     // The pattern beat whose slot holds p seconds into the measure (the last
     // beat starting before p); `current` when none does.
     int32_t PatternBeatAt(float p, int32_t current) const;

@@ -88,13 +88,7 @@ void ModuleGameStrike::OnClickPriviewListen() {
     if (auto* a = Audio()) a->StopAudio(kReadVoice);
     play::ShowNode(*this, "btnPlayVideo", false);
     // The labels of the pattern strip again, by edition.
-    for (auto& [k, label] : allTextMap) {
-        if (!label || k < 0 || k >= int32_t(strikeBeats.size()) || !strikeBeats[size_t(k)]) continue;
-        const auto& stroke = strikeBeats[size_t(k)]->stroke;
-        const bool down = stroke && stroke->direction == -1;
-        if (Zimbrel::ISFOREIGN) label->SetText(down ? "Down" : "Up");
-        else label->SetText(down ? "下" : "上");
-    }
+    SetPatternLabels();
     for (const char* b : {"btnPriviewListen", "btnGameStart", "btnStartPlay"}) play::ShowNode(*this, b, false);
     SetPulse(*this, "btnPriviewListen", false);
     if (currentState != EGameStrikeState::ePreview) return;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TapDriver.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/core/Narration.h"
@@ -21,8 +22,6 @@
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/UIPointer.h"
-#include "platform/ui/Widgets.h"
 #include "play/strum/ModuleGameStrike.h"
 #include "shell/boot/AppScenes.h"
 #include "shell/config/Config.h"
@@ -90,30 +89,6 @@ std::vector<float> RenderTake(bool right, const samplesong::Song& song, const Ro
     if (sung.size() > pcm.size()) pcm.resize(sung.size(), 0.0f);
     for (size_t i = 0; i < sung.size(); ++i) pcm[i] += sung[i];
     return pcm;
-}
-
-// The first shown object of that name.
-GameObject* FindShown(GameObject& g, const std::string& name) {
-    if (g.destroyed() || !g.activeSelf()) return nullptr;
-    if (g.name == name) return &g;
-    for (const auto& c : g.children())
-        if (GameObject* found = FindShown(*c, name)) return found;
-    return nullptr;
-}
-
-// Taps `name` at its centre when it is shown, enabled and not masked.
-bool TapWhenShown(const std::string& name) {
-    GameObject* go = nullptr;
-    for (const auto& r : Engine::Get().roots())
-        if ((go = FindShown(*r, name))) break;
-    if (!go || !go->activeInHierarchy()) return false;
-    auto* button = go->GetComponent<UIButton>();
-    if (!button || !button->isEnabled()) return false;
-    const Vec3 at = go->transform().position();
-    UIWidget* top = UIPointer::HitTest({at.x, at.y});
-    if (!top || top->gameObject() != go) return false;
-    UIPointer::Tap({at.x, at.y});
-    return true;
 }
 
 struct RoadResult {
@@ -204,8 +179,8 @@ protected:
         auto* mm = Zimbrel::GETINSTANCE->modulemanager;
         mm->JumpModule(request, EModuleTransitionType::eFadeInOut);
 
-        const std::vector<std::string> buttons = {"btnPriviewListen", "btnStartPlay", "btnGameStart"};
-        size_t next = 0;
+        // The stage buttons, each tapped once it shows (UIPointer::Tap).
+        TapDriver taps({"btnPriviewListen", "btnStartPlay", "btnGameStart"});
         double t0 = -1;
         int lastBeat = -1;
         bool wasFinished = false, wasPlayingSong = false;
@@ -235,7 +210,7 @@ protected:
             if (s->currentState == State::eGameStart && s->isPlaying && !wasPlayingSong) out.songClock = now() - t0;
             wasPlayingSong = s->currentState == State::eGameStart && s->isPlaying;
             // Taps last: a tap acts at once.
-            if (next < buttons.size() && TapWhenShown(buttons[next])) out.taps.push_back(buttons[next++]);
+            taps.Step();
             UIBase* result = mm->Instance(6);
             if (result && result->gameObject()->activeInHierarchy()) {
                 out.reachedResult = true;
@@ -246,6 +221,8 @@ protected:
         });
         engine.Run(road.Song() + 40, true);
         engine.RemoveHook(hook);
+        for (const auto& l : lines)
+            if (l.rfind("tap ", 0) == 0) out.taps.push_back(l.substr(4));
         std::printf("road: run 1 at %.3f (app), %.3f (take); run 2 at %.3f, %.3f; song clock %.3f, %.3f\n",
                     out.strokes.size() > 0 ? out.strokes[0] : -1.0, road.Run1(),
                     out.strokes.size() > 12 ? out.strokes[12] : -1.0, road.Run2(), out.songClock, road.Song());
