@@ -9,6 +9,7 @@ void RegisterPlayBindings() {
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
     ScriptBinders::Add("ELibsongMode", BindELibsongMode);
     ScriptBinders::Add("ModuleSongInfoUk", BindModuleSongInfoUk);
+    ScriptBinders::Add("ModuleGameStrike", BindModuleGameStrike);
 }
 
 }  // namespace zimbrel
