@@ -10,6 +10,7 @@
 #include "platform/ui/Localization.h"
 #include "platform/ui/Tweeners.h"
 #include "play/base/PlayScreenKit.h"
+#include "play/music/PlaySprites.h"
 #include "shell/config/Config.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/modules/ModuleDataGameStrikeUk.h"
@@ -57,8 +58,8 @@ void ModuleGameFallBaseUk::RefresCombo(int32_t count) {
     if (comboX) comboX->SetActive(count != 0);
     const int32_t ones = count < 10 ? count : count % 10;
     const int32_t tens = count < 10 ? 0 : count / 10;
-    if (auto* s = play::NodeAs<UISprite>(*this, "Combo1")) s->spriteName = "combo_" + std::to_string(ones);
-    if (auto* s = play::NodeAs<UISprite>(*this, "Combo2")) s->spriteName = "combo_" + std::to_string(tens);
+    if (auto* s = play::NodeAs<UISprite>(*this, "Combo1")) s->spriteName = sprites::ComboDigit(ones);
+    if (auto* s = play::NodeAs<UISprite>(*this, "Combo2")) s->spriteName = sprites::ComboDigit(tens);
     if (count == 20) play::PlaySound("combo20");
     if (count == 10) {
         play::PlaySound("combo10");

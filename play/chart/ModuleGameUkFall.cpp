@@ -17,6 +17,7 @@
 #include "play/base/PlayDevices.h"
 #include "play/base/PlayScreenKit.h"
 #include "play/base/PlayServer.h"
+#include "play/music/PlaySprites.h"
 #include "play/widgets/WidgetUtil.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/content/LightItem.h"
@@ -162,7 +163,7 @@ void ModuleGameUkFall::InitComponents() {
     if (auto* t = play::NodeAs<TweenAlpha>(*this, "BgLight")) t->duration = unit;
 
     if (auto* t = timeCounter.get()) {
-        t->spriteName = "3";
+        t->spriteName = sprites::kCountDown[0];
         widgets::Show(t, false);
     }
     if (auto* r = redLine.get()) {
@@ -208,7 +209,7 @@ Task ModuleGameUkFall::CounterDown() {
     passCount = 0;
     PlayDevices::Fretboard().SendCustomData(2);
     co_await WaitForSeconds(0.5);
-    for (const char* n : {"3", "2", "1"}) {
+    for (const char* n : sprites::kCountDown) {
         if (auto* t = timeCounter.get()) {
             t->spriteName = n;
             widgets::Show(t, true);
@@ -268,7 +269,8 @@ void ModuleGameUkFall::Update() {
             }
             auto prep = allPrepareSpriteMap.find(currentBeatIndex);
             if (prep != allPrepareSpriteMap.end()) widgets::Show(prep->second.get(), false);
-            SetValidating(true, true);
+            // The frame came this long after the beat began.
+            SetValidating(true, true, elapsedTime - beatsStartTimeMap[currentBeatIndex]);
         }
         TakeBeatHits();
     }
@@ -631,6 +633,10 @@ void ModuleGameUkFall::RegisterTemplate() {
             auto* h = go.AddComponent<MaterialHolder>();
             h->sharedMaterial = std::make_shared<Material>();
             tpl::Read(f, "name", h->sharedMaterial->name);
+            // A sheet of faces shows one cell: the face offsets move it.
+            if (auto it = f.find("mainTextureScale"); it != f.end() && it->is_array() && it->size() == 2 &&
+                                                      (*it)[0].is_number() && (*it)[1].is_number())
+                h->sharedMaterial->mainTextureScale = {(*it)[0].get<float>(), (*it)[1].get<float>()};
             return h;
         });
 }

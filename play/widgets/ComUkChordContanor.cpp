@@ -8,6 +8,7 @@
 #include "platform/ui/Remap.h"
 #include "platform/ui/Widgets.h"
 #include "play/music/GameUtil.h"
+#include "play/music/PlaySprites.h"
 #include "play/widgets/WidgetUtil.h"
 #include "shell/core/Tool.h"
 
@@ -95,7 +96,7 @@ void ComUkChordContanor::ChangeChord(const std::string& name, float time, bool f
     auto* picture = ball->GetUINode<UISprite>("gameChordName");
     if (fromLib) {
         if (tex) {
-            tex->spriteName = "chordAir";
+            tex->spriteName = sprites::kLibraryBall;
             tex->color = GameUtil::GetChordColorUK(n);
         }
         if (label) {
@@ -106,13 +107,13 @@ void ComUkChordContanor::ChangeChord(const std::string& name, float time, bool f
         Show(picture, false);
     } else {
         if (tex) {
-            tex->spriteName = "air_" + n.substr(0, 1);
+            tex->spriteName = sprites::AirBall(n);
             tex->color = Color::white();
         }
         Show(label, false);
         if (picture) {
             Show(picture, true);
-            picture->spriteName = "name_" + n;
+            picture->spriteName = sprites::ChordName(n);
         }
     }
 

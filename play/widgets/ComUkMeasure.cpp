@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Remap.h"
 #include "play/music/GameUtil.h"
+#include "play/music/PlaySprites.h"
 #include "play/widgets/WidgetUtil.h"
 #include "shell/content/LightItem.h"
 #include "shell/core/Tool.h"
@@ -36,12 +37,6 @@ void SetArrowDirection(UISprite* arrow, const beat& b) {
     if (!arrow) return;
     bool down = b.stroke && b.stroke->direction == -1;
     arrow->transform().localScale = Vec3{1, down ? -1.0f : 1.0f, 1};
-}
-
-// An arrow in the colour of a chord's root, or the plain one before any
-// chord name is known (there is no root letter to pick a colour by).
-std::string ArrowSprite(const std::string& lowerChord) {
-    return lowerChord.empty() ? std::string("arrow_f") : "arrow_" + lowerChord.substr(0, 1);
 }
 
 // The node of a fresh copy that stands where `node` stands in its template:
@@ -103,7 +98,7 @@ void ComUkMeasure::PrepareLayout(bool chartMeasure) {
                 unsedLine.emplace_back(nullptr);
                 continue;
             }
-            band->spriteName = i % 2 == 0 ? "beatLine1" : "beatLine2";
+            band->spriteName = sprites::kBeatBands[size_t(i % 2)];
             band->width = measureWidth;
             band->transform().localPosition = Vec3{float(i) * float(measureWidth), 0, 0};
             unsedLine.emplace_back(band);
@@ -181,7 +176,7 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
             if (fromLib) {
                 Color c = GameUtil::GetChordColorUK(chordName);
                 if (arrow) {
-                    arrow->spriteName = "chordArrow";
+                    arrow->spriteName = sprites::kLibraryArrow;
                     arrow->color = c;
                 }
                 if (nameLabel) {
@@ -194,13 +189,13 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
             } else {
                 if (arrow) {
                     arrow->color = Color::white();
-                    arrow->spriteName = ArrowSprite(chordName);
+                    arrow->spriteName = sprites::ChordArrow(chordName);
                 }
                 Enable(nameLabel, false);
                 // Before any chord name there is no picture to show.
                 if (nameSprite) {
                     nameSprite->SetEnabled(!chordName.empty());
-                    if (!chordName.empty()) nameSprite->spriteName = "name_" + chordName;
+                    if (!chordName.empty()) nameSprite->spriteName = sprites::ChordName(chordName);
                 }
                 prepare = nameSprite;
             }
@@ -286,14 +281,14 @@ void ComUkMeasure::SetStrike(const std::vector<Ref<beat>>& allBeats, WidgetList&
         auto* card = copy->GetUINode<RefDicObj>("ComChord");
         if (strikeChord) {
             Show(card, false);
-            if (arrow) arrow->spriteName = "arrow_f";
+            if (arrow) arrow->spriteName = sprites::kStrikeArrow;
         } else {
-            if (arrow) arrow->spriteName = ArrowSprite(c);
+            if (arrow) arrow->spriteName = sprites::ChordArrow(c);
             if (c != previous && card) {
                 Show(card, true);
                 // c differs from the previous name, so it is this beat's own.
-                if (auto* ball = card->GetUINode<UISprite>("AirBallTex")) ball->spriteName = "air_" + c.substr(0, 1);
-                if (auto* name = card->GetUINode<UISprite>("gameChordName")) name->spriteName = "name_" + c;
+                if (auto* ball = card->GetUINode<UISprite>("AirBallTex")) ball->spriteName = sprites::AirBall(c);
+                if (auto* name = card->GetUINode<UISprite>("gameChordName")) name->spriteName = sprites::ChordName(c);
                 if (b.chord && b.chord->defaultStrings) {
                     const auto& frets = *b.chord->defaultStrings;
                     for (size_t i = 0; i < frets.size(); ++i) {
