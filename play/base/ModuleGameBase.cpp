@@ -231,12 +231,12 @@ void ModuleGameBase::Post(std::function<void()> action, float delay) {
         delay);
 }
 
-void ModuleGameBase::SetValidating(bool uk, bool validating) {
+void ModuleGameBase::SetValidating(bool uk, bool validating, float late) {
     if (currentBeatIndex >= 0 && currentBeatIndex < int32_t(beatsArray.size()))
-        SetValidatingData(beatsArray[size_t(currentBeatIndex)], uk, validating);
+        SetValidatingData(beatsArray[size_t(currentBeatIndex)], uk, validating, late);
 }
 
-void ModuleGameBase::SetValidatingData(const Ref<beat>& beatInfo, bool uk, bool validating) {
+void ModuleGameBase::SetValidatingData(const Ref<beat>& beatInfo, bool uk, bool validating, float late) {
     if (!beatInfo || currentBeatIndex < 0 || currentBeatIndex >= int32_t(beatsArray.size())) return;
     auto& analyser = PlayDevices::Analyser();
     auto& board = PlayDevices::Fretboard();
@@ -255,7 +255,7 @@ void ModuleGameBase::SetValidatingData(const Ref<beat>& beatInfo, bool uk, bool 
             freqs.push_back(std::trunc(FreqUtil::getFreqWith(capo, f, w, isUk())));
         }
         const int32_t n = int32_t(freqs.size());
-        SetValidingWindowEnd(validating);
+        SetValidingWindowEnd(validating, late);
         if (validating) analyser.PSetFreqValidInfo(cur, freqs, n, freqs, n, n, 0);
         board.SendRightData(items, length, uk, 0);
         return;
@@ -271,10 +271,10 @@ void ModuleGameBase::SetValidatingData(const Ref<beat>& beatInfo, bool uk, bool 
     std::vector<std::string> items;
     const int32_t matched = GameUtilManager::GetBeatValidateData(data, freqs, tones, items, 0, true);
     if (!validating) {
-        SetValidingWindowEnd(false);
+        SetValidingWindowEnd(false, late);
     } else {
         analyser.PSetFreqValidInfo(cur, freqs, int32_t(freqs.size()), tones, int32_t(tones.size()), matched, 0);
-        SetValidingWindowEnd(true);
+        SetValidingWindowEnd(true, late);
         analyser.PSetFreqValidInfo(cur, freqs, int32_t(freqs.size()), tones, int32_t(tones.size()), matched, 0);
     }
     board.SendRightData(items, length, uk, 0);
@@ -296,7 +296,7 @@ ModuleGameBase::WindowTimes ModuleGameBase::ComputeWindow(float a, float toNext,
     return {c, std::max(c, g)};
 }
 
-void ModuleGameBase::SetValidingWindowEnd(bool valadating) {
+void ModuleGameBase::SetValidingWindowEnd(bool valadating, float late) {
     const int32_t count = int32_t(beatsArray.size());
     if (currentBeatIndex < 0 || currentBeatIndex >= count) return;
     const int32_t cur = currentBeatIndex;
@@ -304,9 +304,13 @@ void ModuleGameBase::SetValidingWindowEnd(bool valadating) {
     const float a = beatsArray[size_t(cur)]->length * unit;
     const int32_t k = cur + 1 < count ? cur + 1 : cur;
     const WindowTimes t = ComputeWindow(a, beatsStartTimeMap[k] - beatsStartTimeMap[cur], unit, MaxBeatLength());
+    // Taken back at most half the window too: the window keeps some stream
+    // ahead of it to be judged in.
+    if (!(late > 0)) late = 0;
+    late = std::min({late, kMaxWindowLate, t.window / 2});
     if (valadating) {
         isValiding = true;
-        PlayDevices::Analyser().PSetInValidating(true, 0, t.window, 0);
+        PlayDevices::Analyser().PSetInValidating(true, late > 0 ? -late : 0.0f, t.window, 0);
         lastWindowOnIndex = cur;
         Post(
             [this, cur] {
@@ -316,11 +320,11 @@ void ModuleGameBase::SetValidingWindowEnd(bool valadating) {
                 lastWindowOnIndex = -1;
                 PlayDevices::Analyser().PSetInValidating(false, 0, 0, 0);
             },
-            t.window);
+            t.window - late);
     }
     nextValidWindowEndTime = t.cue;
     Ref<beat> next = beatsArray[size_t(k)];
-    Post([this, next, valadating] { OnValidWindowEnd(next, valadating); }, t.cue);
+    Post([this, next, valadating] { OnValidWindowEnd(next, valadating); }, std::max(0.0f, t.cue - late));
 }
 
 void ModuleGameBase::OnValidWindowEnd(Ref<beat> nextbeat, bool) {

@@ -81,9 +81,15 @@ public:
     void StopValidate();
 
     // --- judging ---
-    void SetValidating(bool uk, bool validating);
-    void SetValidatingData(const Ref<beat>& beatInfo, bool uk, bool validating);
-    void SetValidingWindowEnd(bool valadating);
+    // `late`: seconds the call comes after the current beat began (a frame
+    // lands after the beat's start, a late frame well after). The window is
+    // opened that far back in the analyser's stream and its close and cue
+    // timers run from the beat, so a late frame does not shift the window;
+    // at most kMaxWindowLate is taken back (a longer stall shifts the rest).
+    void SetValidating(bool uk, bool validating, float late = 0);
+    void SetValidatingData(const Ref<beat>& beatInfo, bool uk, bool validating, float late = 0);
+    void SetValidingWindowEnd(bool valadating, float late = 0);
+    static constexpr float kMaxWindowLate = 0.5f;
     void OnValidCallBack(const ResultInfo& result);
     void updateScore(int32_t index, int32_t score);
     bool GetValideState() const { return isValiding; }

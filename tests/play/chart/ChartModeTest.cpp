@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "device/audio/AudioBindings.h"
 #include "platform/core/FileUtil.h"
@@ -149,6 +150,48 @@ TEST_F(ChartModeTest, FourFourAt120TheLeadInAndTheTrackStart) {
     const float offset = s->elapsedTime - s->BGMTimePos;
     Pump(0.5);
     EXPECT_NEAR(s->elapsedTime - s->BGMTimePos, offset, 1e-4f);
+}
+
+TEST_F(ChartModeTest, ALateFrameDoesNotShiftTheValidationWindow) {
+    // A frame on time and one 150 ms frame over the start of beat 6: the
+    // window opens where the beat began on the screen's clock (the offset
+    // reaches back) and closes one window length after that, not after the
+    // frame that saw it.
+    for (double lateFrame : {0.01, 0.15}) {
+        SCOPED_TRACE(lateFrame);
+        ModuleGameUkFall* s = Open(Strums(4));
+        ASSERT_NE(s, nullptr);
+        while (!(s->isGameStart && s->currentBeatIndex == 5) && Engine::Get().time() < 30) Pump(0.02);
+        ASSERT_EQ(s->currentBeatIndex, 5);
+        const float beat6 = s->beatsStartTimeMap[6];
+        while (s->elapsedTime < beat6 - 0.008f) Engine::Get().Pump(0.005, 0.005);
+        world->devices.calls.clear();
+        Engine::Get().Pump(lateFrame, lateFrame);
+        // The track's position reaches the screen with the next frame.
+        for (int f = 0; f < 4 && s->currentBeatIndex == 5; ++f) Engine::Get().Pump(0.005, 0.005);
+        ASSERT_EQ(s->currentBeatIndex, 6);
+        const float late = s->elapsedTime - beat6;
+        ASSERT_GT(late, 0.0f);
+        if (lateFrame > 0.1) {
+            EXPECT_GT(late, 0.1f);
+        }
+        const double beatAt = Engine::Get().time() - late;  // when the screen's clock passed the beat
+        std::string open;
+        for (const auto& c : world->devices.calls)
+            if (c.rfind("window 1 ", 0) == 0) open = c;
+        float offset = 1, length = 0;
+        ASSERT_EQ(std::sscanf(open.c_str(), "window 1 %f %f", &offset, &length), 2) << open;
+        EXPECT_NEAR(offset, -late, 1e-4f);
+        double closedAt = -1;
+        for (int f = 0; f < 200 && closedAt < 0; ++f) {
+            Engine::Get().Pump(0.005, 0.005);
+            if (Count("window 0") > 0) closedAt = Engine::Get().time();
+        }
+        ASSERT_GT(closedAt, 0);
+        EXPECT_NEAR(closedAt - beatAt, length, 0.011);
+        world->modules().GoBack();
+        Pump(0.1);
+    }
 }
 
 TEST_F(ChartModeTest, StripsAreReusedAndNeverMoreThanThreeShown) {

@@ -62,7 +62,10 @@ void Analyser::OpenWindow(double offsetSec, double lengthSec, std::vector<Verdic
     win_.live = true;
     if (!std::isfinite(offsetSec)) offsetSec = 0;
     if (!std::isfinite(lengthSec) || lengthSec < 0) lengthSec = 0;
-    win_.start = pos_ + latency_ + std::llround(std::max(0.0, offsetSec) * rate_);
+    // A negative offset places the window where its beat began when the call
+    // came late (a late frame): the onsets since then are still known.
+    offsetSec = std::max(offsetSec, -kMaxLookBackSec);
+    win_.start = std::max<int64_t>(0, pos_ + latency_ + std::llround(offsetSec * rate_));
     win_.zero = lengthSec <= 0;
     if (!win_.zero) win_.end = win_.start + std::llround(std::min(lengthSec, 3600.0) * rate_) + slack_;
     if (pending_) {

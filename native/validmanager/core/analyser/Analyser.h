@@ -44,6 +44,9 @@ public:
 
     // Opens a window offset s from now, length s long (0: until passed or
     // closed). A window still open ends first (its verdict goes to out).
+    // A negative offset (at most kMaxLookBackSec back) opens it in the past:
+    // the app's call came that long after the beat began.
+    static constexpr double kMaxLookBackSec = 0.5;
     void OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out);
     // Closes the open window; its verdict is made when the stream reaches
     // the close (now plus the latency offset).

@@ -61,7 +61,9 @@ VM_API void stopValidateManager(void);
 VM_API void pauseValidateManager(void);
 VM_API void resumeValidateManager(void);
 /* Opens (flag nonzero) a window starting timeOffset s from now for timeLength s
- * (0: open until it passes or is closed, with a progress verdict every hop), or
+ * (0: open until it passes or is closed, with a progress verdict every hop); a
+ * negative timeOffset (at most 0.5 s back) starts it in the past, where the beat
+ * began when the call comes late; or
  * closes the open window (flag 0): its verdict is sent then. */
 VM_API void setInValidating(int32_t validateFlag, float* timeOffset, float* timeLength,
                             int32_t* processorTag);

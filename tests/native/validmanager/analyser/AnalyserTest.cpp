@@ -138,6 +138,32 @@ TEST(AnalyserTest, PassComesSoonAfterTheOnset) {
     EXPECT_LT(out[0].position - clip.strumOnset, kRate / 5);
 }
 
+TEST(AnalyserTest, ALateCallOpensItsWindowWhereTheBeatBegan) {
+    // The app's frame came 150 ms after the beat (and the strum) began. With
+    // how late it is as a negative offset the window stays on the beat; from
+    // the call's own position (offset 0) the strum is too early for it.
+    auto clip = ClipOf("C", "C");
+    const double late = 0.15;
+    ASSERT_LT(clip.strumOnset + kRate * 80 / 1000, clip.windowOpen + static_cast<int64_t>(late * kRate));
+    for (double offset : {-late, 0.0}) {
+        SCOPED_TRACE(offset);
+        Stream r;
+        size_t call = static_cast<size_t>(clip.windowOpen + static_cast<int64_t>(late * kRate));
+        r.Feed(clip.pcm, 0, call);
+        r.a.SetTargets(For("C", 7));
+        r.a.OpenWindow(offset, clip.windowSec, r.out);
+        // The app's close timer runs from its beat as well.
+        size_t close = static_cast<size_t>(clip.windowOpen + static_cast<int64_t>(clip.windowSec * kRate));
+        if (offset == 0.0) close = call + static_cast<size_t>(clip.windowSec * kRate);
+        r.Feed(clip.pcm, call, close);
+        r.a.CloseWindow(r.out);
+        r.Feed(clip.pcm, close, clip.pcm.size());
+        ASSERT_EQ(r.out.size(), 1u);
+        EXPECT_EQ(r.out[0].pass, offset < 0);
+        EXPECT_EQ(r.out[0].index, 7);
+    }
+}
+
 TEST(AnalyserTest, SilenceAndBackingAloneMissWhenTheAppClosesTheWindow) {
     cs::ClipSpec s;
     s.expected = "C";
