@@ -1,6 +1,7 @@
 #pragma once
 // Script bindings of the side screens' classes: the loading screen, the
-// settings screen and the chord library. The composition root calls
+// settings screen, the chord library, the course map and
+// the course level player. The composition root calls
 // RegisterScreensBindings() as part of its class-to-binder registration,
 // after the screen bases are bound and before the script hand-off runs.
 #include <lua.hpp>
@@ -14,5 +15,7 @@ void RegisterScreensBindings();
 void BindModuleLoadingUk(lua_State* L);
 void BindModuleSettingUk(lua_State* L);
 void BindModuleChordLibraryUk(lua_State* L);
+void BindModuleNewcomerUk(lua_State* L);
+void BindModuleNewcomerLevelUk(lua_State* L);
 
 }  // namespace zimbrel

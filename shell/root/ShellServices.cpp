@@ -13,6 +13,8 @@
 #include "play/windows/ModuleGamePauseUk.h"
 #include "play/strum/ModuleGameStrike.h"
 #include "screens/chordlibrary/ModuleChordLibraryUk.h"
+#include "screens/course/ModuleNewcomerLevelUk.h"
+#include "screens/course/ModuleNewcomerUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "screens/settings/ModuleSettingUk.h"
 #include "shell/modules/UIBase.h"
@@ -46,6 +48,8 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameUkSing::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
+        ModuleNewcomerUk::RegisterTemplate();
+        ModuleNewcomerLevelUk::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {
