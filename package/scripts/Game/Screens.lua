@@ -62,10 +62,7 @@ Screens.handlers[3] = {
 -- beginner course opens the course map over the menu, whose Back returns.
 Screens.handlers[4] = {
     load = function(screen, data)
-        onClick(screen, "btnNewcomer", function()
-            local mm = modules()
-            if mm then mm:OpenModule(ModuleDataNewcomerUk.new(), EModuleTransitionType.eFadeInOut) end
-        end)
+        onClick(screen, "btnNewcomer", function() open(EModuleLayerUk.newComer) end)
         onClick(screen, "btnCourse", function()
             local mm = modules()
             local levels = Config.Instance():gameCourseConfig()
