@@ -177,6 +177,7 @@ TEST_F(CourseLevelTest, ReviewThenBackReturnsToTheQuestionWithTheLoopPlaying) {
 TEST_F(CourseLevelTest, BackAmongThePicturesCancelsEveryLaterStep) {
     ModuleNewcomerLevelUk* s = Start(0);
     Pump(20);
+    world->devices.calls.clear();
     EXPECT_EQ(s->timerIdArray.size(), 8u);
     EXPECT_TRUE(VoicePlaying("level1_3"));
     Click(s, "btnBack");
@@ -186,6 +187,8 @@ TEST_F(CourseLevelTest, BackAmongThePicturesCancelsEveryLaterStep) {
     EXPECT_FALSE(Looping("level1Bgm"));
     EXPECT_EQ(Heard("button1"), 1);
     EXPECT_EQ(Current(), 38);
+    // The analyser loses its receiver and stops; the fretboard shows its idle lights.
+    EXPECT_EQ(world->devices.calls, (std::vector<std::string>{"callback cleared", "stop", "content 1"}));
     const float x4 = X(s, "pic1_4");
     Pump(60);
     for (int k = 4; k <= 8; ++k) EXPECT_EQ(Heard("level1_" + std::to_string(k)), 0) << k;
@@ -213,6 +216,35 @@ TEST_F(CourseLevelTest, ReopeningResetsTheNodesAndBindsTheReviewOnce) {
     EXPECT_FALSE(s->isclickBackBtn);
     EXPECT_EQ(Node(s, "btnReview1")->GetComponent<UIButton>()->onClick.size(), 1u);
     EXPECT_EQ(Node(s, "btnBack")->GetComponent<UIButton>()->onClick.size(), 1u);
+}
+
+TEST_F(CourseLevelTest, SequencesKeepRealTimeWhileDelaysFollowTheGameClock) {
+    ModuleNewcomerLevelUk* s = Level1AtQuestion();
+    Engine::Get().SetTimeScale(0.5);
+    Click(s, "option1_2");
+    Pump(1.1);
+    EXPECT_FALSE(Enabled(s, "option1_1"));  // 1 s of game time is 2 s here
+    Pump(1.0);
+    EXPECT_TRUE(Enabled(s, "option1_1"));
+    Click(s, "option1_1");
+    Pump(3.25);  // the pass sequence: 3.2 s, unscaled
+    EXPECT_EQ(Progress(), 1);
+    EXPECT_EQ(Current(), 38);
+}
+
+TEST_F(CourseLevelTest, BackFromLevel6GoesBackWhenPassedElseOpensAFreshMap) {
+    for (int right : {0, 2, 3}) {
+        SCOPED_TRACE(right);
+        PlayerPrefs::SetInt("newLevelProcess", 5);
+        ModuleNewcomerUk* map = OpenMap();
+        Click(map, "level6");  // the level replaces the map
+        auto* s = dynamic_cast<ModuleNewcomerLevelUk*>(world->modules().currentUIModule.get());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->levelIndex, 5);
+        s->rightTimes = right;
+        Click(s, "btnBack");
+        EXPECT_EQ(Current(), right <= 2 ? 38 : 4);
+    }
 }
 
 // ---- levels 2 to 4 ------------------------------------------------------------------
