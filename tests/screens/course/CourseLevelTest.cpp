@@ -1,5 +1,6 @@
 // The course level player on its template: the frame (opening, Back,
 // answers, review) and levels 1 to 5 on the virtual clock.
+#include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/video/VirtualVideoPlayer.h"
 #include "screens/course/CourseProgress.h"
@@ -34,6 +35,7 @@ protected:
 };
 
 TEST_F(CourseLevelTest, OpeningShowsOnlyTheLevelsGroup) {
+    LogCapture log;
     for (int i = 0; i < 6; ++i) {
         ModuleNewcomerLevelUk* s = Start(i);
         ASSERT_NE(s, nullptr);
@@ -43,6 +45,38 @@ TEST_F(CourseLevelTest, OpeningShowsOnlyTheLevelsGroup) {
     }
     ModuleNewcomerLevelUk* s = Start(5);
     for (const char* n : {"line1", "point4", "playRight", "shape", "hand", "hand2"}) EXPECT_FALSE(Active(s, n)) << n;
+    EXPECT_FALSE(log.Contains(": no node ")) << "the template lacks a node a level start uses";
+}
+
+TEST_F(CourseLevelTest, EveryNodeTheLevelsUseIsInTheTemplate) {
+    // Each level to its question and through a wrong and a right answer;
+    // a node the template lacks is logged as "no node".
+    LogCapture log;
+    struct Case {
+        int index;
+        std::vector<const char*> clicks;
+    } cases[] = {
+        {0, {"option1_2", "btnReview1", "btnBack", "option1_1"}},
+        {1, {"option2_3", "option2_2", "option2_2_1", "option2_2_2"}},
+        {2, {"option3_2", "option3_1"}},
+        {3, {"option4_3", "option4_1"}},
+        {4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ModuleNewcomerLevelUk* s = Start(c.index);
+        Pump(c.index == 0 ? 67.6 : 0.8);
+        prompts->CloseVideo();
+        Pump(1.0);
+        for (const char* b : c.clicks) {
+            Click(s, b);
+            Pump(1.6);
+        }
+        Pump(4.0);
+        world->modules().JumpModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI), EModuleTransitionType::eDirectOpen);
+    }
+    for (const auto& l : log.Lines()) EXPECT_EQ(l.text.find(": no node "), std::string::npos) << l.text;
+    EXPECT_EQ(Progress(), 5);
 }
 
 // ---- level 1 ---------------------------------------------------------------------------
