@@ -10,6 +10,7 @@ void RegisterScreensBindings() {
     ScriptBinders::Add("ModuleChordLibraryUk", BindModuleChordLibraryUk);
     ScriptBinders::Add("ModuleNewcomerUk", BindModuleNewcomerUk);
     ScriptBinders::Add("ModuleNewcomerLevelUk", BindModuleNewcomerLevelUk);
+    ScriptBinders::Add("ModuleRecording", BindModuleRecording);
 }
 
 }  // namespace zimbrel

@@ -16,6 +16,7 @@
 #include "screens/course/ModuleNewcomerLevelUk.h"
 #include "screens/course/ModuleNewcomerUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "screens/recording/ModuleRecording.h"
 #include "screens/settings/ModuleSettingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
@@ -50,6 +51,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleChordLibraryUk::RegisterTemplate();
         ModuleNewcomerUk::RegisterTemplate();
         ModuleNewcomerLevelUk::RegisterTemplate();
+        ModuleRecording::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

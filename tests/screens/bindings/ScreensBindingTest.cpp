@@ -1,4 +1,5 @@
-// The loading screen as the scripts reach it.
+// The loading screen, the recording window and the course screens as the
+// scripts reach them.
 #include <gtest/gtest.h>
 
 #include "platform/script/LuaBind.h"
@@ -7,6 +8,7 @@
 #include "screens/course/ModuleNewcomerLevelUk.h"
 #include "screens/course/ModuleNewcomerUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "screens/recording/ModuleRecording.h"
 #include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "tests/support/TestSupport.h"
@@ -63,6 +65,28 @@ TEST_F(ScreensBindingTest, ScriptsReachTheCourseScreens) {
     EXPECT_EQ(level->levelIndex, 4);
     EXPECT_TRUE(level->isReview);
     EXPECT_EQ(level->rightTimes, 2);
+}
+
+TEST_F(ScreensBindingTest, ScriptsReachTheRecordingWindowsStateAndReadings) {
+    RegisterScriptBindings();
+    ASSERT_TRUE(ScriptBinders::Has("ModuleRecording"));
+    LuaState lua;
+    ScriptBinders::BindAll(lua.L());
+    auto obj = GameObject::Create("UI_Recording");
+    auto* window = obj->AddComponent<ModuleRecording>();
+    lua::Stack<ModuleRecording*>::Push(lua.L(), window);
+    lua_setglobal(lua.L(), "window");
+    ASSERT_TRUE(lua.DoString(R"(
+        assert(window.reciveEventType == -1 and window.mixisconvert == false)
+        assert(window:GetModuleID() == 28)
+        assert(window:GetSlideGuitarOffset() == 0)
+        assert(math.abs(window:GetSlideGuitarVolume() - 0.2) < 1e-6)
+        assert(window.btnRecondPlay == nil and window.slGuitarOffset == nil)
+        window:OnCallBackPCMPlay(7)
+        window.recordPosAdd = 0.5
+    )"));
+    EXPECT_EQ(window->lastPlayCallBackProcess, 7);
+    EXPECT_FLOAT_EQ(window->recordPosAdd, 0.5f);
 }
 
 }  // namespace
