@@ -14,6 +14,8 @@
 #include "play/windows/ModuleGamePauseUk.h"
 #include "play/strum/ModuleGameStrike.h"
 #include "screens/chordlibrary/ModuleChordLibraryUk.h"
+#include "screens/course/ModuleNewcomerLevelUk.h"
+#include "screens/course/ModuleNewcomerUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "screens/recording/ModuleRecording.h"
 #include "screens/settings/ModuleSettingUk.h"
@@ -49,6 +51,8 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameUkSing::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
+        ModuleNewcomerUk::RegisterTemplate();
+        ModuleNewcomerLevelUk::RegisterTemplate();
         ModuleRecording::RegisterTemplate();
         screensRegistered = true;
     }
