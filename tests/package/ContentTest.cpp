@@ -2,8 +2,8 @@
 // package/Cource decodes, plays to its end on the play timeline with every
 // beat judged, and uses only chords of the chord list with their fingering;
 // each course lesson has its own chart that follows the lesson; the song
-// library's songs are charted with strums, notes and lyrics and their
-// backing tracks are built.
+// library's songs are charted with strums, notes and lyrics, and their
+// backing tracks and covers are built.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,7 +181,7 @@ TEST_F(ContentTest, EveryChartDecodesPlaysToItsEndAndUsesTheChordList) {
         for (const auto& l : log.Lines()) EXPECT_EQ(l.text.find("[error]"), std::string::npos) << l.text;
 
         // The backing track made at build time spans the chart.
-        auto mp3 = ReadFile(fs::path(ZIMBREL_STAGED_COURCE) / (name + ".mp3"), size_t(64) << 20);
+        auto mp3 = ReadFile(fs::path(ZIMBREL_STAGED_PACKAGE) / "Cource" / (name + ".mp3"), size_t(64) << 20);
         ASSERT_TRUE(mp3);
         auto clip = AudioDecoder::DecodeMp3(name, reinterpret_cast<const uint8_t*>(mp3->data()), mp3->size());
         ASSERT_TRUE(clip);
@@ -279,7 +279,7 @@ TEST(CourseContentTest, EveryLessonHasItsOwnChartThatFollowsTheLesson) {
     Config::allSimpleChord.clear();
 }
 
-TEST(SongLibraryContentTest, FiveTraditionalSongsWithStrumsNotesLyricsAndTheirNotices) {
+TEST(SongLibraryContentTest, FiveTraditionalSongsWithStrumsNotesLyricsCoversAndTheirNotices) {
     auto library = ParseLibrary(Read(kPackage / "Config/songlibrary.json"));
     ASSERT_TRUE(library && library->songData);
     ASSERT_GE(library->songData->size(), 5u);
@@ -319,6 +319,13 @@ TEST(SongLibraryContentTest, FiveTraditionalSongsWithStrumsNotesLyricsAndTheirNo
             ASSERT_TRUE(line->words && !line->words->empty());
             for (const auto& w : *line->words) EXPECT_FALSE(w->txt.value_or("").empty());
         }
+        // The cover, drawn by the project and rasterised at build time.
+        const std::string cover = song->coverName.value_or("");
+        EXPECT_TRUE(fs::is_regular_file(kPackage / "covers" / (cover + ".svg"))) << cover;
+        auto png = ReadFile(fs::path(ZIMBREL_STAGED_PACKAGE) / "Cover" / (cover + ".png"), size_t(4) << 20);
+        ASSERT_TRUE(png) << cover;
+        EXPECT_TRUE(png->starts_with("\x89PNG\r\n\x1a\n")) << cover;
+
         std::vector<std::string> errors;
         vm::analyser::Config::Parse(Read(kPackage / "Cource" / (song->sdata.value_or("") + ".txt")), 1, &errors);
         EXPECT_TRUE(errors.empty()) << errors.front();
