@@ -271,7 +271,7 @@ def melody(song):
     return measures
 
 
-def lyrics(song, chart):
+def lyrics(song):
     """One line per two measures of each pass, a word on every melody note."""
     unit = 4.0 / int(song["flag"].split(":")[1]) * 60.0 / song["bpm"] * 1000.0
     per = int(song["flag"].split(":")[0])
@@ -320,7 +320,7 @@ def main():
         chart = chart_json(song["title"], song["key"], song["bpm"], song["flag"], "song",
                            strummed(song) + melody(song) + [ending])
         write_json(os.path.join(COURCE, song["name"] + ".json"), chart)
-        write_json(os.path.join(COURCE, song["name"] + ".prc"), lyrics(song, chart))
+        write_json(os.path.join(COURCE, song["name"] + ".prc"), lyrics(song))
         library["songData"].append({"title": song["title"], "singer": "Traditional", "coverName": song["name"],
                                     "bgm": song["name"], "gtp": song["name"], "lyric": song["name"],
                                     "sdata": SDATA})
