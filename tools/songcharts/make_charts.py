@@ -16,7 +16,10 @@ A tune is written as measures of events:
     "e4" "f#4" a single note (name, optional # or b, octave), one beat;
                "e4:2", "c5:.5" give the length
     "-" "-:2"  a rest
-Lyrics give one syllable per melody note ("_" for a note without one).
+Lyrics give one syllable per melody note: a word sung over several notes
+has its syllables joined by "/" ("Yan/kee"), "~" stands for a space within a
+word sung as one ("Com/me~u/ne"), "_" is a note without a syllable. Each
+word is timed at its first note.
 """
 import json
 import os
@@ -163,8 +166,8 @@ SONGS = [
         "tune": ["[C] c4 d4 e4 c4", "c4 d4 e4 c4", "e4 f4 g4:2", "e4 f4 g4:2",
                  "g4:.5 a4:.5 g4:.5 f4:.5 e4 c4", "g4:.5 a4:.5 g4:.5 f4:.5 e4 c4",
                  "c4 [G7] g4 [C] c4:2", "c4 [G7] g4 [C] c4:2"],
-        "words": "Frè re Jac ques, Frè re Jac ques, dor mez vous? dor mez vous? "
-                 "Son nez les ma ti nes, son nez les ma ti nes, ding, daing, dong. ding, daing, dong.",
+        "words": "Frè/re Jac/ques, Frè/re Jac/ques, dor/mez-/vous? dor/mez-/vous? "
+                 "Son/nez les ma/ti/nes, son/nez les ma/ti/nes, ding, daing, dong. ding, daing, dong.",
     },
     {
         "name": "ah_vous_dirai_je", "title": "Ah ! vous dirai-je, maman", "key": "C", "bpm": 100, "flag": "4:4",
@@ -172,9 +175,9 @@ SONGS = [
         "tune": ["[C] c4 c4 g4 g4", "[F] a4 a4 [C] g4:2", "[F] f4 f4 [C] e4 e4", "[G7] d4 d4 [C] c4:2",
                  "[C] g4 g4 [F] f4 f4", "[C] e4 e4 [G7] d4:2", "[C] g4 g4 [F] f4 f4", "[C] e4 e4 [G7] d4:2",
                  "[C] c4 c4 g4 g4", "[F] a4 a4 [C] g4:2", "[F] f4 f4 [C] e4 e4", "[G7] d4 d4 [C] c4:2"],
-        "words": "Ah! vous di rai- je, ma man, ce qui cau se mon tour ment? "
-                 "Pa pa veut que je rai sonne, com m'u ne gran de per sonne. "
-                 "Moi je dis que les bon bons va lent mieux que la rai son.",
+        "words": "Ah! vous di/rai-/je, ma/man, ce qui cau/se mon tour/ment? "
+                 "Pa/pa veut que je rai/sonne, com/me~u/ne gran/de per/sonne. "
+                 "Moi je dis que les bon/bons va/lent mieux que la rai/son.",
     },
     {
         "name": "when_the_saints", "title": "When the Saints Go Marching In", "key": "C", "bpm": 112,
@@ -182,16 +185,16 @@ SONGS = [
         "tune": ["[C] - c4 e4 f4", "g4:4", "- c4 e4 f4", "g4:4", "- c4 e4 f4", "g4:2 e4:2",
                  "c4:2 e4:2", "[G7] d4:4", "[C] - e4 e4 d4", "c4:3 c4", "[C7] e4:2 g4 g4", "[F] f4:2 f4:2",
                  "[C] - e4 f4 g4", "e4:2 c4:2", "[G7] d4:4", "[C] c4:4"],
-        "words": "Oh when the saints, oh when the saints, oh when the saints go mar ching in, "
-                 "Oh Lord, I want to be in that num ber, when the saints go mar ching in.",
+        "words": "Oh when the saints, oh when the saints, oh when the saints go mar/ching in, "
+                 "Oh Lord, I want to be in that num/ber, when the saints go mar/ching in.",
     },
     {
         "name": "yankee_doodle", "title": "Yankee Doodle", "key": "F", "bpm": 108, "flag": "4:4",
         "strum": "D D U D",
         "tune": ["[F] f4 f4 g4 a4", "f4 a4 [C7] g4 c4", "[F] f4 f4 g4 a4", "f4:2 [C7] e4:2",
                  "[F] f4 f4 g4 a4", "[Bb] bb4 a4 g4 f4", "[C7] e4 c4 d4 e4", "[F] f4:2 f4:2"],
-        "words": "Yan kee Doo dle went to town a ri ding on a po ny, "
-                 "stuck a fea ther in his cap and called it ma ca ro ni.",
+        "words": "Yan/kee Doo/dle went to town a ri/ding on a po/ny, "
+                 "stuck a fea/ther in his cap and called it ma/ca/ro/ni.",
     },
     {
         "name": "greensleeves", "title": "Greensleeves", "key": "Am", "bpm": 120, "flag": "3:4",
@@ -200,14 +203,23 @@ SONGS = [
                  "[Am] c5:2 a4", "[Am] a4:1.5 g#4:.5 a4", "[E] b4:2 g#4", "e4:2 [Am] a4",
                  "[Am] c5:2 d5", "[C] e5:1.5 f5:.5 e5", "[G] d5:2 b4", "[Em] g4:1.5 a4:.5 b4",
                  "[Am] c5:1.5 b4:.5 a4", "[E] g#4:1.5 f#4:.5 g#4", "[Am] a4:3"],
-        "words": "A las, my love, you do me wrong, to cast me off dis cour teous ly, _ _ _ "
-                 "for I have loved you well and long, de light ing in your com pa ny. _ _",
+        "words": "A/las, my love, you do me wrong, to cast me off dis/cour/teous/ly, _ _ _ "
+                 "for I have loved you well and long, de/light/ing in your com/pa/ny. _ _",
     },
 ]
 
 
 def words_of(song):
-    return song["words"].split()
+    """One entry per melody note: the word that starts on it, or None."""
+    out = []
+    for tok in song["words"].split():
+        if tok == "_":
+            out.append(None)
+            continue
+        syllables = tok.split("/")
+        out.append("".join(syllables).replace("~", " "))
+        out.extend([None] * (len(syllables) - 1))
+    return out
 
 
 def tune_events(song):
@@ -291,10 +303,11 @@ def lyrics(song):
     notes_per_pass = len(onsets) // 2
     if len(words) != notes_per_pass:
         raise ValueError("%s: %d syllables for %d notes" % (song["title"], len(words), notes_per_pass))
+    # A word lasts until the next word starts (or its line ends).
     lines = {}
     for k, (ms, measure) in enumerate(onsets):
         w = words[k % notes_per_pass]
-        if w == "_":
+        if w is None:
             continue
         lines.setdefault(measure // 2, []).append((ms, w))
     out = []
