@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the charts and lyrics of the package's own content.
 
-    python3 tools/songcharts/make_charts.py     # from the source tree's root
+    python3 tools/songcharts/make_charts.py           # writes the files
+    python3 tools/songcharts/make_charts.py --check   # exit 1 when a file differs
 
 Reads the chord list (package/Config/chord.json) and writes, into
 package/Cource/, one chart per course lesson ("lesson_<name>.json") and, for
@@ -124,10 +125,23 @@ def chart_json(title, key, bpm, flag, kind, measures):
             "loop": "@|@".join(str(m["index"]) for m in out), "capo": 0, "measures": out}
 
 
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
 def write_json(path, value):
+    text = json.dumps(value, ensure_ascii=False, indent=1) + "\n"
+    if CHECK:
+        try:
+            with open(path, encoding="utf-8") as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(value, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+        f.write(text)
 
 
 # --- the course's lessons: (name, bpm, measures); the chords and tempo are the
@@ -338,7 +352,9 @@ def main():
                                     "bgm": song["name"], "gtp": song["name"], "lyric": song["name"],
                                     "sdata": SDATA})
     write_json(os.path.join(ROOT, "package", "Config", "songlibrary.json"), library)
-    return 0
+    for path in STALE:
+        print("make_charts: %s differs from what tools/songcharts/make_charts.py writes" % path, file=sys.stderr)
+    return 1 if STALE else 0
 
 
 if __name__ == "__main__":
