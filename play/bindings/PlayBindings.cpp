@@ -8,6 +8,7 @@ namespace zimbrel {
 void RegisterPlayBindings() {
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
     ScriptBinders::Add("ELibsongMode", BindELibsongMode);
+    ScriptBinders::Add("ModuleGameUkSing", BindModuleGameUkSing);
     ScriptBinders::Add("ModuleSongInfoUk", BindModuleSongInfoUk);
 }
 
