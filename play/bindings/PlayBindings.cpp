@@ -10,6 +10,7 @@ void RegisterPlayBindings() {
     ScriptBinders::Add("ELibsongMode", BindELibsongMode);
     ScriptBinders::Add("ModuleGameUkSing", BindModuleGameUkSing);
     ScriptBinders::Add("ModuleSongInfoUk", BindModuleSongInfoUk);
+    ScriptBinders::Add("ModuleGameStrike", BindModuleGameStrike);
 }
 
 }  // namespace zimbrel

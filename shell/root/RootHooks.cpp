@@ -1,6 +1,7 @@
 #include "shell/root/RootHooks.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "device/audio/AudioManager.h"
@@ -8,6 +9,7 @@
 #include "device/plugins/PluginManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/ui/Localization.h"
+#include "play/music/CourseVideoDevices.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/prompt/PromptManager.h"
 #include "shell/prompt/WindowPrompt.h"
@@ -31,6 +33,9 @@ void InstallRootHooks(Zimbrel& root) {
     WindowPrompt::playSound = [](const std::string& name) {
         if (auto* r = Zimbrel::GETINSTANCE; r && r->audiomanager) r->audiomanager->PlaySound(name);
     };
+    // Lesson-video events light the fretboard and listen through the play
+    // subsystem's seam to the analyser and the fretboard link.
+    WindowPrompt::courseDevices = std::make_shared<CourseVideoDevices>();
     // The fretboard link's disconnection prompt and the share service's
     // failed sign-in are prompt boxes.
     InstallBlePrompt(root.promptmanager);
