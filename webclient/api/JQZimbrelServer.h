@@ -226,6 +226,18 @@ public:
     // The failure prompt of the transfers; its OK leads to the main menu.
     void DownloadError(const std::string& errorMsg);
 
+    // Publishes a recording: asks the web service for an upload token, posts
+    // the MP3 with the token, the title and the course id to uploadUrl, and
+    // hands finishAction the share page address of the new recording (the
+    // bare prefix when the reply names no id). The first step runs within the
+    // call. No overlay of its own: a failure shows DownloadError ("key278"
+    // for the token step, "key277" for the upload) and finishAction does not
+    // run. finishAction is required: without it nothing is sent (logged).
+    // The upload token is a credential: only the form's "token" part carries
+    // it, and no log line does.
+    void UploadFile(const std::string& title, const std::string& courseID, std::string filedata,
+                    std::function<void(std::string)> finishAction);
+
     // The lesson video, downloaded first when it is not stored; `loading` is
     // the time-out in seconds of frame time (total twice that, no progress
     // for that long). onFinish also runs when the download fails.
@@ -254,6 +266,8 @@ private:
     Task DownPackage(std::string url, std::function<void()> finishAction, std::function<void(float)> processAction,
                      std::function<void(const std::string& error)> failed);
     bool UnpackPackage(const std::string& bytes);
+    Task UploadFileAndShare(std::string title, std::string courseID, std::string filedata,
+                            std::function<void(std::string)> finishAction);
     Task DownLoadVideo(std::string key, bool directPlay, std::function<void(float)> process, float loading,
                        std::function<void()> onFinish, std::function<void()> onclose);
     Task DownloadImg(std::string coverimg, std::string path);
