@@ -16,6 +16,7 @@
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/social/JQZimbrelShareSDK.h"
+#include "webclient/social/ModuleShareUk.h"
 
 namespace zimbrel {
 
@@ -31,6 +32,8 @@ void InstallRootHooks(Zimbrel& root) {
     WindowPrompt::playSound = [](const std::string& name) {
         if (auto* r = Zimbrel::GETINSTANCE; r && r->audiomanager) r->audiomanager->PlaySound(name);
     };
+    // So do the share window's.
+    ModuleShareUk::playSound = WindowPrompt::playSound;
     // The fretboard link's disconnection prompt and the share service's
     // failed sign-in are prompt boxes.
     InstallBlePrompt(root.promptmanager);

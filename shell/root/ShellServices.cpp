@@ -25,6 +25,7 @@
 #include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "webclient/social/ModuleShareUk.h"
 
 namespace zimbrel {
 
@@ -46,6 +47,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameUkSing::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
+        ModuleShareUk::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

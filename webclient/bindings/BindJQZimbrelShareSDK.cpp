@@ -15,6 +15,7 @@ void BindJQZimbrelShareSDK(lua_State* L) {
         .Borrowed()
         .StaticProperty("sdkLoginType", &S::sdkLoginType)
         .Method("Authorize", Fn([](S* s, int32_t platform) { s->Authorize(SocialPlatform(platform)); }))
+        .Method("socialShareCallback", &S::socialShareCallback)
         .Static("OpenSorvane", &S::OpenSorvane);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/sdk/SocialSdk.h"
+#include "shell/config/UserDataUk.h"
 #include "shell/core/ZTimer.h"
 #include "webclient/api/JQZimbrelServer.h"
 
@@ -15,6 +17,25 @@ JQZimbrelShareSDK* g_instance = nullptr;
 JQZimbrelShareSDK::JQZimbrelShareSDK() {
     g_instance = this;
     Log::Info("push service: not available on this platform; app start not reported");
+}
+
+JQZimbrelShareSDK::~JQZimbrelShareSDK() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+JQZimbrelShareSDK* JQZimbrelShareSDK::Current() { return g_instance; }
+
+void JQZimbrelShareSDK::socialShareCallback(int32_t platform, int32_t status, const std::string& error) {
+    if (status != SocialSdk::kSuccess) {
+        Log::Info("fail:" + error);
+        return;
+    }
+    if (!zimbrelServer) {
+        Log::Error("[error] socialShareCallback: no web client; the share is not reported");
+        return;
+    }
+    zimbrelServer->AnalyzShareInfo(UserDataUk::lastshareid.value_or(""), std::to_string(platform));
+    Log::Info("直接分享");
 }
 
 void JQZimbrelShareSDK::NativeCodeReceiver(const char* code) {

@@ -3,6 +3,7 @@
 // on this platform: an authorisation reports failure through the same
 // handler a refused one uses, so the user is offered a new attempt and the
 // start-up's fallback opens the sign-in screen.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,12 @@ enum class SocialPlatform { SINA = 1, WECHAT = 22, FACEBOOK = 10, TWITTER = 11 }
 class JQZimbrelShareSDK {
 public:
     JQZimbrelShareSDK();
+    ~JQZimbrelShareSDK();
+    JQZimbrelShareSDK(const JQZimbrelShareSDK&) = delete;
+    JQZimbrelShareSDK& operator=(const JQZimbrelShareSDK&) = delete;
+    // The live bridge (the plug-in manager's); none before it is made and
+    // after it is gone. Main thread.
+    static JQZimbrelShareSDK* Current();
 
     // The kind of the last sign-in, class-wide; eGuest at start. The account
     // sign-ins set ePhone (through the web client's fill).
@@ -42,6 +49,12 @@ public:
     void testTokenCallback(const json::ObjectPtr& data);
     // Asks the WeChat entry activity for an authorisation code.
     void _startRequsetCode(CodeReceiver callback);
+
+    // The share report of a direct share's result, on the main thread:
+    // status 200 reports UserDataUk::lastshareid and the platform id (as a
+    // decimal number) through the web client's AnalyzShareInfo; any other
+    // status is only logged. No retry.
+    void socialShareCallback(int32_t platform, int32_t status, const std::string& error);
 
     // Opens the companion app, or its download page when it is not
     // installed. Neither can be reached on this platform yet: logged.
