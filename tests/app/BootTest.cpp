@@ -32,6 +32,11 @@
 #include "shell/ui/UINodeManager.h"
 #include "tests/support/TestSupport.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "webclient/social/ModuleShareUk.h"
+#include "platform/sdk/SocialSdk.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/modules/ModuleRecords.h"
+#include "shell/modules/UIDataFactory.h"
 
 namespace zimbrel {
 namespace {
@@ -404,6 +409,37 @@ TEST_F(BootTest, ASecondRootDestroysItself) {
     EXPECT_TRUE(other->destroyed());
     EXPECT_EQ(Zimbrel::GETINSTANCE, first);
     EXPECT_TRUE(first->started());
+}
+
+// A share window record opened in the app's own module manager makes the
+// window from its template; on this platform the social SDK's stand-in
+// ends a share in the failure prompt, the window stays open and nothing is
+// reported.
+TEST_F(BootTest, TheShareWindowOpensFromItsTemplateAndTheStandInFails) {
+    Settings::Set("net.loopback_only", "true");
+    RegisterAppScenes();
+    Engine::Get().LoadScene(0);
+    for (int i = 0; i < 500 && When("sign-in screen opened").empty(); ++i) Engine::Get().Tick(0.02);
+    Zimbrel* root = Zimbrel::GETINSTANCE;
+    ASSERT_TRUE(root && root->modulemanager && root->promptmanager);
+    LogCapture log;
+    UIDataPtr record = UIDataFactory::GetUIData(EModuleLayerUk::sharePanel);
+    ASSERT_NE(dynamic_cast<ModuleDataViZovir*>(record.get()), nullptr);
+    dynamic_cast<ModuleDataViZovir*>(record.get())->shareId = "https://svc.test/share/view/ab12";
+    auto* w = dynamic_cast<ModuleShareUk*>(root->modulemanager->OpenWindow(record, EModuleTransitionType::eMoveVerticle));
+    ASSERT_NE(w, nullptr);
+    Engine::Get().Pump(1.0);
+    for (auto& l : log.Lines()) EXPECT_EQ(l.text.find("template"), std::string::npos) << l.text;
+    EXPECT_EQ(UserDataUk::lastshareid, "ab12");
+    w->OnClickShareWeixin(true);
+    Engine::Get().Pump(0.5);
+    UILabel* text = root->promptmanager->promptUI.get()->GetUILabel("AttentionText1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), Localization::Get("key104") + ":" + SocialSdkStandIn::kError);
+    EXPECT_TRUE(w->gameObject()->activeSelf());
+    EXPECT_FALSE(log.Contains("直接分享"));
+    EXPECT_FALSE(log.Contains("/gather/share"));
+    Settings::Clear("net.loopback_only");
 }
 
 }  // namespace
