@@ -15,7 +15,6 @@
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
-#include "webclient/social/JQZimbrelShareSDK.h"
 #include "webclient/social/ModuleShareUk.h"
 
 namespace zimbrel {
@@ -34,14 +33,8 @@ void InstallRootHooks(Zimbrel& root) {
     };
     // So do the share window's.
     ModuleShareUk::playSound = WindowPrompt::playSound;
-    // The fretboard link's disconnection prompt and the share service's
-    // failed sign-in are prompt boxes.
+    // The fretboard link's disconnection prompt is a prompt box.
     InstallBlePrompt(root.promptmanager);
-    JQZimbrelShareSDK::showAuthFailed = [](std::function<void()> retry) {
-        if (auto* r = Zimbrel::GETINSTANCE; r && r->promptmanager)
-            r->promptmanager->ShowPrompt(EAlterType::twoButton, Localization::Get("key97"), Localization::Get("key107"),
-                                         std::move(retry), nullptr);
-    };
     // The progress record syncs through the web client.
     UserDataUk::UserSysnData = [] {
         if (auto* r = Zimbrel::GETINSTANCE; r && r->pluginmanager && r->pluginmanager->zimbrelServer)

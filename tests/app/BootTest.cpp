@@ -442,5 +442,45 @@ TEST_F(BootTest, TheShareWindowOpensFromItsTemplateAndTheStandInFails) {
     Settings::Clear("net.loopback_only");
 }
 
+// The stand-ins on the start-up replay: a Weibo replay without a stored
+// profile asks the social SDK, whose stand-in fails; the new-attempt prompt
+// shows after 0.5 s, nothing signs in and the sign-in screen opens at 10 s.
+TEST_F(BootTest, AWeiboReplayWithTheStandInAsksAgainAndOpensTheSignInScreen) {
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    JQZimbrelServer::serverUrl = server.Url();
+    JQZimbrelServer::islogin = false;
+    Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
+    PlayerPrefs::SetInt("LOGINPLATFORM", 2);
+    ProtectedStore::Delete("SINAWEIBO");
+    LogCapture log;
+    Zimbrel* root = StartRoot();
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < 500 && When("main flow entered").empty(); ++i) Engine::Get().Tick(0.02);
+    ASSERT_EQ(When("main flow entered").size(), 1u);
+    const double start = When("main flow entered")[0];
+    // The stand-in answers within the replay; the prompt follows 0.5 s after
+    // the posted result (before the microphone prompt at 1 s).
+    auto title = [root] {
+        UILabel* l = root->promptmanager->promptUI.get()->GetUILabel("AttentionText1");
+        return l ? l->text() : std::string();
+    };
+    Engine::Get().Pump(0.4);
+    EXPECT_TRUE(log.Contains("Auth fail:SinaWeibo"));
+    EXPECT_NE(title(), Localization::Get("key107"));
+    Engine::Get().Pump(0.2);
+    EXPECT_EQ(title(), Localization::Get("key107"));
+    while (Engine::Get().time() - start < 9.9) Engine::Get().Tick(0.02);
+    EXPECT_TRUE(When("sign-in screen opened").empty());
+    Engine::Get().Pump(0.2);
+    auto opened = When("sign-in screen opened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NEAR(opened[0] - start, 10, 0.05);
+    EXPECT_FALSE(JQZimbrelServer::islogin);
+    for (auto& r : server.Requests()) EXPECT_NE(r.path, "/login/thirdpartylogin");
+    PlayerPrefs::DeleteKey("LOGINPLATFORM");
+    JQZimbrelServer::serverUrl.clear();
+}
+
 }  // namespace
 }  // namespace zimbrel

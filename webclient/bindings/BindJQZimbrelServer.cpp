@@ -70,6 +70,10 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("DownloadCourse", &W::DownloadCourse)
         .Method("DownloadLibrary", &W::DownloadLibrary)
         .Method("MusicZipPathFunc", &W::MusicZipPathFunc)
+        .Method("WeixinGetTokenWeb", &W::WeixinGetTokenWeb)
+        .Method("WeixinTokenWeb", &W::WeixinTokenWeb)
+        .Method("WeixinRefreshTokenWeb", &W::WeixinRefreshTokenWeb)
+        .Method("WeixinUserInfoWeb", &W::WeixinUserInfoWeb)
         .Method("DownloadError", &W::DownloadError)
         // The file's bytes are a string.
         .Method("UploadFile", Fn([](W* w, std::string title, std::string courseID, std::string filedata,
