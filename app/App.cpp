@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/DesktopFrontEnd.h"
+#include "app/TapDriver.h"
 #include "device/plugins/NativeLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Narration.h"
@@ -30,41 +31,6 @@
 
 namespace zimbrel {
 namespace {
-
-GameObject* FindShown(GameObject& g, const std::string& name) {
-    if (g.destroyed() || !g.activeSelf()) return nullptr;
-    if (g.name == name) return &g;
-    for (const auto& c : g.children())
-        if (GameObject* found = FindShown(*c, name)) return found;
-    return nullptr;
-}
-
-// Taps the named buttons in turn, as a finger would: at the button's centre,
-// once it is shown, enabled and the topmost widget there (not masked).
-class TapDriver {
-public:
-    explicit TapDriver(std::vector<std::string> names) : names_(std::move(names)) {}
-    void Step() {
-        if (next_ >= names_.size()) return;
-        GameObject* go = nullptr;
-        for (const auto& r : Engine::Get().roots())
-            if ((go = FindShown(*r, names_[next_]))) break;
-        if (!go || !go->activeInHierarchy()) return;
-        auto* button = go->GetComponent<UIButton>();
-        auto* widget = go->GetComponent<UIWidget>();
-        if (!button || !widget || !button->isEnabled()) return;
-        const Vec3 at = go->transform().position();
-        UIWidget* top = UIPointer::HitTest({at.x, at.y});
-        if (!top || top->gameObject() != go) return;
-        Narration::Say("tap " + names_[next_]);
-        ++next_;
-        UIPointer::Tap({at.x, at.y});
-    }
-
-private:
-    std::vector<std::string> names_;
-    size_t next_ = 0;
-};
 
 bool ModuleOpen(int id) {
     auto* root = Zimbrel::GETINSTANCE;

@@ -31,7 +31,7 @@ void Usage() {
         "                    program: ../share/zimbrel/package installed, build/package in a build)\n"
         "  --data DIR        the persistent data folder (default: $XDG_DATA_HOME/zimbrel or\n"
         "                    ~/.local/share/zimbrel; made private to the user)\n"
-        "  --taps A,B,...    tap each named button in turn once it is shown, enabled and not masked\n"
+        "  --taps A,B,...    tap each named button or toggle in turn once it is shown, enabled and not masked\n"
         "  --until-module N  exit 0 when module N opens, else 1 when the run ends\n"
         "  -h, --help        this text\n"
         "  --version         the program's version\n"

@@ -15,6 +15,7 @@
 #include "core/media/Pcm.h"
 #include "core/media/TakeMix.h"
 #include "device/wav/SavWav.h"
+#include "screens/recording/RecordingMix.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -100,23 +101,24 @@ void BM_Mp3ToWav(benchmark::State& state) {
 }
 BENCHMARK(BM_Mp3ToWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The recording window's road: the WAV track mixer, then the MP3 encoder.
-void BM_MixTwoTracksToMp3(benchmark::State& state) {
+// The recording window's save worker on a 3-minute accompaniment and take:
+// the WAV track mixer into "temp.wav", then the MP3 encoder (LAME, V2).
+void BM_RecordingSave(benchmark::State& state) {
     auto& f = F();
-    std::string mixed = (f.dir / "mixed.wav").string(), ours = (f.dir / "ours.mp3").string();
+    zimbrel::RecordingMix job;
+    job.accompaniment = f.wavA;
+    job.take = f.wavB;
+    job.mixed = (f.dir / "temp.wav").string();
+    job.recording = (f.dir / "ours.mp3").string();
+    job.w = 0.5f;
     std::string tool = (f.dir / "tool.mp3").string();
     double sumOurs = 0, sumTool = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        {
-            std::ifstream a(f.wavA, std::ios::binary), b(f.wavB, std::ios::binary);
-            std::vector<zimbrel::TrickInfo> tracks{zimbrel::TrickInfo(&a, 0.5f, 0.3f, 0),
-                                                   zimbrel::TrickInfo(&b, 0.5f, 0.7f, 0)};
-            zimbrel::SavWav::CombimeWAVTracks(true, mixed, tracks, nullptr);
+        if (!job.Run()) {
+            state.SkipWithError("the save failed");
+            return;
         }
-        vm::media::PcmBuffer pcm;
-        vm::media::ReadSoundFile(mixed, pcm);
-        vm::media::EncodeMp3(ours, pcm);
         double o = Seconds(t0, Clock::now());
         double t = Run("sox -m " + f.wavA + " " + f.wavB + " -t wav - | lame --quiet -V2 - " + tool);
         sumOurs += o;
@@ -125,7 +127,7 @@ void BM_MixTwoTracksToMp3(benchmark::State& state) {
     }
     ReportAgainstTool(state, sumOurs, sumTool);
 }
-BENCHMARK(BM_MixTwoTracksToMp3)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordingSave)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The library's own road: the take mix in memory, then the MP3 encoder.
 void BM_LibraryMixToMp3(benchmark::State& state) {

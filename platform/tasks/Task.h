@@ -63,6 +63,8 @@ public:
     ~Task() { Destroy(); }
 
     bool valid() const { return bool(h_); }
+    // The frame's address: names a task while it lives (null when empty).
+    const void* address() const { return h_ ? h_.address() : nullptr; }
     bool done() const { return !h_ || h_.done(); }
     Handle release() {
         auto h = h_;

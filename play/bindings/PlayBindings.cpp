@@ -8,6 +8,7 @@ namespace zimbrel {
 void RegisterPlayBindings() {
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
     ScriptBinders::Add("ELibsongMode", BindELibsongMode);
+    ScriptBinders::Add("ModuleSongInfoUk", BindModuleSongInfoUk);
 }
 
 }  // namespace zimbrel

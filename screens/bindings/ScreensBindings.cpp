@@ -8,6 +8,7 @@ void RegisterScreensBindings() {
     ScriptBinders::Add("ModuleLoadingUk", BindModuleLoadingUk);
     ScriptBinders::Add("ModuleSettingUk", BindModuleSettingUk);
     ScriptBinders::Add("ModuleChordLibraryUk", BindModuleChordLibraryUk);
+    ScriptBinders::Add("ModuleRecording", BindModuleRecording);
 }
 
 }  // namespace zimbrel

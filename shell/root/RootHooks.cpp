@@ -16,6 +16,8 @@
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/social/ModuleShareUk.h"
+#include "screens/recording/ModuleRecording.h"
+#include "platform/core/Log.h"
 
 namespace zimbrel {
 
@@ -35,6 +37,14 @@ void InstallRootHooks(Zimbrel& root) {
     ModuleShareUk::playSound = WindowPrompt::playSound;
     // The fretboard link's disconnection prompt is a prompt box.
     InstallBlePrompt(root.promptmanager);
+    // The recording window's upload is the web client's.
+    ModuleRecording::uploadFile = [](const std::string& title, const std::string& id, std::string bytes,
+                                     ModuleRecording::UploadFinish finish) {
+        if (auto* r = Zimbrel::GETINSTANCE; r && r->pluginmanager && r->pluginmanager->zimbrelServer)
+            r->pluginmanager->zimbrelServer->UploadFile(title, id, std::move(bytes), std::move(finish));
+        else
+            Log::Error("[error] recording upload: no web client; nothing sent");
+    };
     // The progress record syncs through the web client.
     UserDataUk::UserSysnData = [] {
         if (auto* r = Zimbrel::GETINSTANCE; r && r->pluginmanager && r->pluginmanager->zimbrelServer)

@@ -14,6 +14,7 @@
 #include "play/strum/ModuleGameStrike.h"
 #include "screens/chordlibrary/ModuleChordLibraryUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
+#include "screens/recording/ModuleRecording.h"
 #include "screens/settings/ModuleSettingUk.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIData.h"
@@ -48,6 +49,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
         ModuleShareUk::RegisterTemplate();
+        ModuleRecording::RegisterTemplate();
         screensRegistered = true;
     }
     ResourceLoader::RegisterPackageLoader(EResType::UIPrefab, [](const std::string& name) -> ResObject {

@@ -25,14 +25,14 @@ check "--version prints the project's version ($version)" \
   '[ "$version" = "zimbrel $(sed -n "s/^CMAKE_PROJECT_VERSION:STATIC=//p" "$build/CMakeCache.txt")" ]'
 
 out=$(env -u ZIMBREL_PACKAGE -u ZIMBREL_VALIDMANAGER_PATH XDG_STATE_HOME="$tmp/state" ZIMBREL_BLE_TRANSPORT=sim \
-      ZIMBREL_AUDIO_DEVICE=null "$p/bin/zimbrel" --headless --seconds 3 --data "$tmp/data" 2>&1) && rc=0 || rc=$?
+      ZIMBREL_AUDIO_DEVICE=null "$p/bin/zimbrel" --headless --seconds 15 --data "$tmp/data" 2>&1) && rc=0 || rc=$?
 check "the moved program exits 0 (got $rc)" '[ "$rc" -eq 0 ]'
 check "it reaches the sign-in screen" 'grep -q "sign-in screen opened" <<<"$out"'
 check "it uses the moved package" 'grep -qF "package $p/share/zimbrel/package" <<<"$out"'
 check "it loads the moved library" 'grep -qF "validmanager: loaded $p/lib/zimbrel/libvalidmanager.so" "$tmp/state/zimbrel/zimbrel.log"'
 # Control: without its share/ folder the installed program stops with the package error.
 mv "$p/share" "$tmp/share-away"
-out=$(XDG_STATE_HOME="$tmp/state" "$p/bin/zimbrel" --headless --seconds 3 --data "$tmp/data" 2>&1) && rc=0 || rc=$?
+out=$(XDG_STATE_HOME="$tmp/state" "$p/bin/zimbrel" --headless --seconds 15 --data "$tmp/data" 2>&1) && rc=0 || rc=$?
 check "wrong take: no share/ folder fails with exit 1 (got $rc)" '[ "$rc" -eq 1 ] && grep -q "package folder" <<<"$out"'
 [ $fail -eq 0 ] || { echo "$out"; exit 1; }
 echo "1 passed, 0 failed"

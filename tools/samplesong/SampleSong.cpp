@@ -1,11 +1,10 @@
 #include "tools/samplesong/SampleSong.h"
 
-#include <lame/lame.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/audio/Mp3Encoder.h"
 #include "shell/content/ContentJson.h"
 #include "shell/content/LightItem.h"
 #include "tools/chordsynth/ChordSynth.h"
@@ -126,40 +125,8 @@ std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, ui
 }
 
 bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate) {
-    lame_global_flags* gf = lame_init();
-    if (!gf) return false;
-    lame_set_num_channels(gf, 1);
-    lame_set_in_samplerate(gf, rate);
-    lame_set_mode(gf, MONO);
-    lame_set_VBR(gf, vbr_default);
-    lame_set_VBR_q(gf, 2);
-    if (lame_init_params(gf) < 0) {
-        lame_close(gf);
-        return false;
-    }
-    std::vector<unsigned char> out;
-    std::vector<unsigned char> buf(size_t(1.25 * 4096 + 7200));
-    std::vector<float> block;
-    bool ok = true;
-    for (size_t at = 0; at < pcm.size() && ok; at += 4096) {
-        const size_t n = std::min<size_t>(4096, pcm.size() - at);
-        block.assign(pcm.begin() + long(at), pcm.begin() + long(at + n));
-        for (auto& v : block) v = std::clamp(v, -1.0f, 1.0f);
-        int w = lame_encode_buffer_ieee_float(gf, block.data(), block.data(), int(n), buf.data(), int(buf.size()));
-        if (w < 0) ok = false;
-        else out.insert(out.end(), buf.begin(), buf.begin() + w);
-    }
-    if (ok) {
-        int w = lame_encode_flush(gf, buf.data(), int(buf.size()));
-        if (w < 0) ok = false;
-        else out.insert(out.end(), buf.begin(), buf.begin() + w);
-    }
-    lame_close(gf);
-    if (!ok) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    Mp3Encoder enc;
+    return enc.Open(path, rate, 1) && enc.Encode(pcm.data(), pcm.size()) && enc.Finish();
 }
 
 }  // namespace zimbrel::samplesong

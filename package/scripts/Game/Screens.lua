@@ -37,6 +37,13 @@ local function openMain()
     if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
 end
 
+-- Opens the screen of module `id` with a fresh record of its own, keeping
+-- the current screen in the history for its Back.
+local function open(id)
+    local mm = modules()
+    if mm then mm:OpenModule(UIDataFactory.GetUIData(id), EModuleTransitionType.eFadeInOut) end
+end
+
 -- login: the guest sign-in.
 Screens.handlers[2] = {
     load = function(screen, data)
@@ -65,6 +72,8 @@ Screens.handlers[4] = {
             record:AddData("levelData", levels[1])
             mm:JumpModule(record, EModuleTransitionType.eFadeInOut)
         end)
+        onClick(screen, "btnSettings", function() open(EModuleLayerUk.setting) end)
+        onClick(screen, "btnChordLibrary", function() open(EModuleLayerUk.chordLibrary) end)
     end,
 }
 

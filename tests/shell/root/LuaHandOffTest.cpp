@@ -560,7 +560,8 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",
           "UITweener", "TweenPosition", "TweenScale", "TweenRotation", "TweenAlpha", "TweenColor", "TweenFill", "Tween",
           "Sequence", "Tweens", "Ease", "LoopType", "UpdateType", "Input", "KeyCode", "UIPivot", "UIClipping",
-          "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList", "ModuleSettingUk", "ModuleChordLibraryUk", "ModuleShareUk"}) {
+          "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList", "ModuleSettingUk", "ModuleChordLibraryUk",
+          "ModuleSongInfoUk", "ModuleShareUk"}) {
         lua_getglobal(state.L(), global);
         EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
         lua_pop(state.L(), 1);
@@ -568,6 +569,11 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
     for (auto& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
     EXPECT_TRUE(state.DoString("assert(EModuleLayerUk.gameStrike == 31 and EResType.Atlas == 13)"));
     EXPECT_TRUE(state.DoString("assert(math.abs(FreqUtil.getFreqWith(0, 0, 1, true) - 440) < 1)"));
+    EXPECT_TRUE(state.DoString(R"lua(
+        local s = ModuleSongInfoUk.ParseStroke("1,,2")
+        assert(#s == 2 and s[1] == 1 and s[2] == 2)
+        assert(ModuleSongInfoUk.OnClickChordCheckLeft and ModuleSongInfoUk.SetModuleActive)
+    )lua"));
     EXPECT_TRUE(state.DoString(R"lua(
         assert(UIButton.State.Pressed == 2 and UITweener.Style.PingPong == 2 and UIGrid.Arrangement.Vertical == 1)
         assert(UIScrollView.Movement.Custom == 3 and KeyCode.Escape == 27 and Ease.OutQuad == 5)

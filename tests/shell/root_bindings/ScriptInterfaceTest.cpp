@@ -60,6 +60,41 @@ TEST_F(ScriptInterfaceTest, SchedulerTasksAndPoolSize) {
     Run("assert(last == seen)");  // stopped: no more steps
 }
 
+// The queue of tasks waiting for the next update, as the scripts read and
+// replace it: a task native code queued shows up too, a task left out of
+// the new list does not run (and may be queued again), order is kept.
+TEST_F(ScriptInterfaceTest, TheQueueReadsAndIsReplaced) {
+    int nativeRuns = 0;
+    ZTimer::AddACoroutine(ZTimer::Step(0.01f, [&](float p) {
+        if (p >= 1) ++nativeRuns;
+    }));
+    Run(R"lua(
+        order = {}
+        local function task(name) return ZTimer.Step(0.01, function(p) if p >= 1 then order[#order + 1] = name end end) end
+        a, b, c = task("a"), task("b"), task("c")
+        ZTimer.AddACoroutine(a)
+        ZTimer.AddACoroutine(b)
+        local z = ZTimer.Instance()
+        local q = z.coroutines
+        assert(#q == 3, #q)
+        assert(q[2] == a and q[3] == b and q[1].queued)
+        assert(z.coroutines[1] == q[1])              -- the same handle on a second read
+        z.coroutines = { c, b, q[1] }                -- a is left out
+        assert(not a.queued and c.queued)
+        assert(not pcall(function() z.coroutines = { c, c } end))
+        assert(#z.coroutines == 3)
+    )lua");
+    Engine::Get().Pump(0.2);
+    Run(R"lua(
+        assert(#order == 2 and order[1] == "c" and order[2] == "b", table.concat(order, ","))
+        assert(#ZTimer.Instance().coroutines == 0)
+        ZTimer.AddACoroutine(a)                      -- a dropped task can be queued again
+    )lua");
+    Engine::Get().Pump(0.2);
+    EXPECT_EQ(nativeRuns, 1);
+    Run(R"lua(assert(order[3] == "a", table.concat(order, ",")))lua");
+}
+
 TEST_F(ScriptInterfaceTest, PathEntriesAndTheOverlayTexture) {
     auto dir = Paths::Data() / "scan";
     std::filesystem::create_directories(dir / "sub");

@@ -3,8 +3,11 @@
 // resampling, raw 16-bit files and WAV files. No threads, no devices.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct soxr;
 
 namespace vm::media {
 
@@ -24,26 +27,36 @@ inline float S16ToFloat(int16_t v) { return float(v) / 32768.0f; }
 // Changes the channel count: mono is copied to every channel, more channels
 // are averaged down to mono, stereo<->N keep the first two.
 PcmBuffer ConvertChannels(const PcmBuffer& in, int channels);
-// Linear-interpolating resampler (whole buffer).
+// Band-limited resampling of a whole buffer (linear phase); the length
+// scales with the rate.
 PcmBuffer Resample(const PcmBuffer& in, int rate);
 // Both of the above.
 PcmBuffer Conform(const PcmBuffer& in, int rate, int channels);
 
-// Streaming linear resampler for one mono stream; keeps its phase between calls.
+// Band-limited streaming resampler for one mono stream; keeps its filter
+// state between calls, so blocks join without a seam. Holds back a few
+// milliseconds of signal (DelaySamples, in output samples).
 class StreamResampler {
 public:
     StreamResampler(int inRate, int outRate) { SetRates(inRate, outRate); }
+    StreamResampler(const StreamResampler&) = delete;
+    StreamResampler& operator=(const StreamResampler&) = delete;
     void SetRates(int inRate, int outRate);
     // Appends the resampled form of in[0..n) to out.
     void Process(const float* in, size_t n, std::vector<float>& out);
+    // Appends what the filter still holds (the stream has ended), then
+    // starts afresh.
+    void Flush(std::vector<float>& out);
+    // Forgets the signal so far (same rates).
     void Reset();
+    double DelaySamples() const;
 
 private:
-    double step_ = 1.0;   // input samples per output sample
-    double pos_ = 0.0;    // position of the next output relative to last_
-    float last_ = 0.0f;
-    bool primed_ = false;
-    bool passthrough_ = true;
+    struct Closer {
+        void operator()(soxr* s) const;
+    };
+    int inRate_ = 0, outRate_ = 0;
+    std::unique_ptr<soxr, Closer> soxr_;
 };
 
 // Raw 16-bit little-endian PCM files (no header).

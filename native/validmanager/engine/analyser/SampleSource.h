@@ -49,10 +49,6 @@ private:
     std::atomic<int64_t> endNs_{0};
 };
 
-// Reads a RIFF WAV file (8/16/24/32-bit PCM or 32-bit float, any channels,
-// mixed to mono) and resamples it to rate. Empty on any error (error set).
-std::vector<float> ReadWavMono(const std::string& path, int rate, std::string* error);
-
 std::unique_ptr<SampleSource> OpenSampleSource(int rate);
 
 }  // namespace vm::analyser

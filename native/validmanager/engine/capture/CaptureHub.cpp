@@ -175,9 +175,10 @@ private:
         }
     }
 
-    // Feeds one block of source-rate mono samples to every consumer.
+    // Feeds one block of source-rate mono samples to every consumer (none
+    // and flush: what each resampler still holds, at the source's end).
     // fast: waits for room rather than dropping (until stopping).
-    void Deliver(const float* in, size_t n, bool fast) {
+    void Deliver(const float* in, size_t n, bool fast, bool flush = false) {
         std::vector<ConsumerPtr> list;
         {
             std::lock_guard l(mutex_);
@@ -186,7 +187,8 @@ private:
         for (auto& c : list) {
             auto& s = *c->state_;
             s.scratch.clear();
-            s.resampler.Process(in, n, s.scratch);
+            if (flush) s.resampler.Flush(s.scratch);
+            else s.resampler.Process(in, n, s.scratch);
             size_t done = 0;
             while (done < s.scratch.size()) {
                 done += s.Push(s.scratch.data() + done, s.scratch.size() - done);
@@ -250,7 +252,10 @@ private:
                     std::this_thread::sleep_until(due);
                 }
             }
-            if (pos >= pcm->samples.size()) MarkEnded();
+            if (pos >= pcm->samples.size()) {
+                Deliver(nullptr, 0, fast, true);
+                MarkEnded();
+            }
         });
         return true;
     }

@@ -55,10 +55,10 @@ TEST(MediaPcm, StreamResamplerKeepsRateAcrossBlocks) {
         PcmBuffer src = Sine(c.in, 1, 1.0, 220);
         for (size_t pos = 0; pos < src.samples.size(); pos += 333)
             r.Process(src.samples.data() + pos, std::min<size_t>(333, src.samples.size() - pos), out);
-        // One input sample is held back for the interpolation.
-        EXPECT_NEAR(double(out.size()), double(c.out), double(c.out) / c.in + 1.0) << c.in << "->" << c.out;
-        // Still a 220 Hz tone: about 440 sign changes in one second.
-        EXPECT_NEAR(ZeroCrossings(out), 440, 3) << c.in << "->" << c.out;
+        // What the filter holds back is all that is missing.
+        EXPECT_NEAR(double(out.size()) + r.DelaySamples(), double(c.out), 2.0) << c.in << "->" << c.out;
+        // Still a 220 Hz tone: 440 sign changes a second of what came out.
+        EXPECT_NEAR(ZeroCrossings(out), 440.0 * double(out.size()) / c.out, 3) << c.in << "->" << c.out;
     }
 }
 
