@@ -364,6 +364,7 @@ void ModuleGameBase::updateScore(int32_t index, int32_t score) {
     if (score <= 0) {
         Log::Info("early!");
         it->score = 1;
+        OnValidEarly(index);
         return;
     }
     it->score = score;

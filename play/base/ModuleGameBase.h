@@ -33,6 +33,10 @@ public:
     virtual void OnValidWindowEnd(Ref<beat> nextbeat, bool valadating);
     virtual void OnValidPass(int32_t index) = 0;
     virtual void OnValidMiss(int32_t index) {}
+    // A pass of beat `index` that came too early (score 0 or less): it is
+    // counted as validated and not queued. Screens that wait on one armed
+    // check arm it again here.
+    virtual void OnValidEarly(int32_t index) {}
 
     // --- fields ---
     int32_t lastPassIndex = -1;

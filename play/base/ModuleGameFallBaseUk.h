@@ -14,6 +14,9 @@
 
 namespace zimbrel {
 
+// The moon's faces on the scrolling screens.
+enum class EMoonFaceState : int32_t { eStart = 0, eNormal = 1, eGood = 2, eWin = 3, eLose = 4 };
+
 class ModuleGameFallBaseUk : public ModuleGameUk {
 public:
     // --- virtual operations (after CounterDown) ---

@@ -8,7 +8,9 @@ namespace zimbrel {
 void RegisterPlayBindings() {
     ScriptBinders::Add("PlayMusic", BindPlayMusic);
     ScriptBinders::Add("ELibsongMode", BindELibsongMode);
+    ScriptBinders::Add("ModuleGameUkSing", BindModuleGameUkSing);
     ScriptBinders::Add("ModuleSongInfoUk", BindModuleSongInfoUk);
+    ScriptBinders::Add("ModuleGameStrike", BindModuleGameStrike);
 }
 
 }  // namespace zimbrel

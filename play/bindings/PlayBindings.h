@@ -1,7 +1,7 @@
 #pragma once
 // Script bindings of the play subsystem: the chart maths and chord helpers
-// (GameUtil, GameUtilManager, FreqUtil), the song information screen and the
-// sing-along screen's ELibsongMode. RegisterPlayBindings adds them to
+// (GameUtil, GameUtilManager, FreqUtil), the song information screen, the
+// strum trainer, the sing-along screen and its ELibsongMode. RegisterPlayBindings adds them to
 // the class-to-binder list; the composition root calls it at start-up.
 #include <lua.hpp>
 
@@ -13,5 +13,6 @@ void RegisterPlayBindings();
 
 void BindPlayMusic(lua_State* L);
 void BindModuleSongInfoUk(lua_State* L);
+void BindModuleGameStrike(lua_State* L);
 
 }  // namespace zimbrel

@@ -29,8 +29,6 @@
 
 namespace zimbrel {
 
-enum class EMoonFaceState : int32_t { eStart = 0, eNormal = 1, eGood = 2, eWin = 3, eLose = 4 };
-
 class ModuleGameUkFall : public Cloneable<ModuleGameUkFall, ModuleGameFallBaseUk> {
 public:
     // --- behaviour fields ---

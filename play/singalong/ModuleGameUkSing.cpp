@@ -14,6 +14,7 @@
 #include "play/base/PlayDevices.h"
 #include "play/base/PlayScreenKit.h"
 #include "play/base/PlayServer.h"
+#include "play/singalong/SingKit.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/content/ContentJson.h"
 #include "shell/content/LightItem.h"
@@ -24,69 +25,7 @@
 #include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
-namespace {
-
-AudioManager* Audio() {
-    auto* root = Zimbrel::GETINSTANCE;
-    return root ? root->audiomanager : nullptr;
-}
-
-JQZimbrelRecord* Recorder() {
-    auto* root = Zimbrel::GETINSTANCE;
-    return root && root->pluginmanager ? root->pluginmanager->zimbrelRecord.get() : nullptr;
-}
-
-// The nearest object named `name` below `parent` (breadth first, so a
-// template beside a row's content is found before copies made deeper in it),
-// else null.
-GameObject* Below(GameObject* parent, const std::string& name) {
-    if (!parent) return nullptr;
-    std::vector<GameObject*> level{parent};
-    while (!level.empty()) {
-        std::vector<GameObject*> next;
-        for (GameObject* g : level)
-            for (const auto& c : g->children()) {
-                if (!c || c->destroyed()) continue;
-                if (c->name == name) return c.get();
-                next.push_back(c.get());
-            }
-        level = std::move(next);
-    }
-    return nullptr;
-}
-
-template <class T>
-T* BelowAs(GameObject* parent, const std::string& name) {
-    GameObject* go = Below(parent, name);
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
-template <class T>
-void Show(T* c, bool show) {
-    if (c) c->gameObject()->SetActive(show);
-}
-
-void SetLocalX(GameObject* go, float x) {
-    if (go) go->transform().localPosition.x = x;
-}
-
-// Every "Colored" taken out of a sprite name.
-std::string Uncolored(std::string name) {
-    for (size_t p; (p = name.find("Colored")) != std::string::npos;) name.erase(p, 7);
-    return name;
-}
-
-bool Below(const GameObject* go, const GameObject* ancestor) {
-    for (const GameObject* g = go ? go->parent() : nullptr; g; g = g->parent())
-        if (g == ancestor) return true;
-    return false;
-}
-
-void BindClick(UIButton* b, std::function<void()> fn, const void* owner, const char* name) {
-    if (b) EventDelegate::Add(b->onClick, EventDelegate(std::move(fn), owner, name));
-}
-
-}  // namespace
+using namespace singkit;
 
 ModuleGameUkSing::ModuleGameUkSing()
     : changeColor{0.46666667f, 1, 0.95686275f, 1}, changeStrokeColor{0.54901963f, 0.57254905f, 0.92941177f, 1} {}
@@ -178,23 +117,22 @@ void ModuleGameUkSing::OnClickPlay() {
     play::PlaySound("button1");
     if (isGameEnd) return;
     if (!isGameStart && !isPause) {
-        Tasks::Start(CounterDown(), gameObject());
+        // One count-down at a time: the guide's last step and the play-mode
+        // button's restart both ask for one.
+        if (!Tasks::Running(counterDownTask)) StartCountDown();
     } else if (isPause) {
-        Log::Warning("ModuleGameUkSing: resuming after a pause is not built yet");
+        if (!Tasks::Running(gameResumeTask)) gameResumeTask = Tasks::Start(GameResume(), gameObject());
     }
 }
 
+void ModuleGameUkSing::StartCountDown() { counterDownTask = Tasks::Start(CounterDown(), gameObject()); }
+
 void ModuleGameUkSing::StartGuide() {
     Show(GuideNode.get(), true);
+    if (auto* bg = play::NodeAs<UIButton>(*this, "bgguide"))
+        BindClick(bg, [this] { OnClickSkipGuide(); }, this, "OnClickSkipGuide");
     currentGuideStep = 0;
-    // The guide's steps and the skip on "bgguide" come with the guide itself.
-    Log::Warning("ModuleGameUkSing: the guide's steps are not built yet");
-}
-
-Task ModuleGameUkSing::CounterDown() {
-    // The count-down and the music start come with the run of this screen.
-    Log::Warning("ModuleGameUkSing: the count-down is not built yet; the song does not start");
-    co_return;
+    GuidePlayNext();
 }
 
 // --- set-up ---
@@ -295,10 +233,20 @@ void ModuleGameUkSing::InitComponents() {
     Show(btnPlay.get(), false);
     Show(btnPause.get(), true);
 
-    // Click handlers. Those of the pause, back, restart, record, settings,
-    // switches and practice controls are bound with their handlers.
-    BindClick(btnPlay.get(), [this] { OnClickPlay(); }, this, "OnClickPlay");
-    BindClick(play::NodeAs<UIButton>(*this, "btnPlayPractice"), [this] { OnClickPlay(); }, this, "OnClickPlay");
+    // Click handlers. Those of the settings panel, the switches, the tuner
+    // and the practice controls are bound with their handlers.
+    auto bind = [this](const char* node, std::function<void()> fn, const char* name) {
+        BindClick(play::NodeAs<UIButton>(*this, node), std::move(fn), this, name);
+    };
+    bind("btnBack", [this] { OnClickBack(); }, "OnClickBack");
+    bind("btnBackPractice", [this] { OnClickBack(); }, "OnClickBack");
+    bind("btnRestart", [this] { OnClickRestartSong(); }, "OnClickRestartSong");
+    bind("btnPlay", [this] { OnClickPlay(); }, "OnClickPlay");
+    bind("btnPlayPractice", [this] { OnClickPlay(); }, "OnClickPlay");
+    bind("btnPause", [this] { OnClickPause(); }, "OnClickPause");
+    bind("btnPausePractice", [this] { OnClickPause(); }, "OnClickPause");
+    bind("btnRecord", [this] { OnClickRecord(); }, "OnClickRecord");
+    bind("btnPlayMode", [this] { ChangePlayMode(true); }, "ChangePlayMode");
 
     Show(settingMask.get(), false);
     Show(strokeNode.get(), false);
@@ -335,6 +283,11 @@ void ModuleGameUkSing::InitComponents() {
     play::ShowNode(*this, "btnPlayPractice", false);
     play::ShowNode(*this, "btnPausePractice", true);
 
+    processFill_ = play::NodeAs<UISprite>(*this, "processFill");
+    processTip_ = play::FindNode(*this, "processTip");
+    processLeft_ = play::FindNode(*this, "ProcessLeftCorner");
+    processRight_ = play::FindNode(*this, "ProcessRightCorner");
+
     ChangePlayMode(false);
     InitRecordInfo();
 }
@@ -368,13 +321,13 @@ void ModuleGameUkSing::ChangePlayMode(bool reset) {
         });
     if (auto* root = Zimbrel::GETINSTANCE; root && root->uinodemanager) root->uinodemanager->DisableTouch(0.6f);
     if (auto* a = Audio()) a->PauseBGM(-1);
-    // The restart of the song comes with the count-down; nothing calls the
-    // reset form before that.
-    if (reset) Log::Warning("ModuleGameUkSing: the restart is not built yet");
+    if (reset) OnClickRestartSong();
 }
 
 void ModuleGameUkSing::InitRecordInfo() {
-    reciveEventType = -1;
+    // A fresh slot: a receiver of an earlier take still registered with the
+    // library writes to the old one, which nothing reads any more.
+    reciveEventType = std::make_shared<std::atomic<int32_t>>(-1);
     RecordProcessFG = play::NodeAs<UISprite>(*this, "RecordFg");
     if (auto* fg = RecordProcessFG.get()) fg->SetDimensions(2, fg->height);
 }
@@ -404,6 +357,13 @@ void ModuleGameUkSing::PlayTracks() {
 bool ModuleGameUkSing::UnloadModule(bool destroy) {
     ++openGeneration_;
     startPending_ = false;
+    // Nothing of the run goes on behind a closed screen.
+    for (TaskId* id : {&counterDownTask, &gameResumeTask}) {
+        if (*id) Tasks::Stop(*id);
+        *id = 0;
+    }
+    ResetTimer();
+    DestroyGuideCopies();
     if (strikeMode) PlayDevices::Analyser().PstopStriking();
     if (auto* rec = Recorder()) rec->PstopKivMixer();
     else Log::Warning("ModuleGameUkSing: no recorder to stop");

@@ -4,8 +4,14 @@
 // and a beat strip. This class holds the screen's data, its loading (lyric
 // first, then the play base's chain), the set-up of its nodes, the play-mode
 // layout, the vocal-track switch, the start after the opening fade, the
-// tear-down with the usage report, and the sheet builder. Main thread only.
+// tear-down with the usage report, the sheet builder, and the run: the clock
+// behind the backing track, the colouring, the count-down, pause, restart,
+// the recording of a take and the first-use guide. Main thread only, except
+// the recorder's event receiver, which only writes the event slot.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +83,38 @@ public:
     // Whitens the still uncoloured widgets below row measureIndex.
     void RefreshRowColor(int32_t measureIndex);
 
+    // --- run ---
+    // Lag of the clock behind the backing track, seconds.
+    static constexpr float kClockLag = 0.15f;
+    void Update() override;
+    // Shows the rows around the current measure and colours passed widgets.
+    void UpdateColor();
+    // Undoes every colouring (the strip markers are queued by the strip).
+    void RevertColors();
+    void UpdateProcessFill();
+
+    // --- count-down, pause, restart, recording ---
+    Task GameResume();
+    void Resume();
+    void ResetTimer();
+    void OnClickPause();
+    void OnClickBack();
+    void OnClickRestartSong();
+    void OnClickRecord();
+    // The recorder's event receiver; may run on a library thread. It only
+    // writes the slot (and logs).
+    static void OnCallBackEvent(std::atomic<int32_t>& slot, int32_t eventType);
+    void OnCallBackEvent(int32_t eventType) { OnCallBackEvent(*reciveEventType, eventType); }
+    void UpdateRecording();
+    void FinishRecording();
+    // Starts track 4 (the vocal track) in step with track 1, nearly silent.
+    void PlayMusicTracks();
+
+    // --- guide ---
+    void GuidePlayNext();
+    void ShowGuide(int32_t step);
+    void OnClickSkipGuide();
+
     // --- guide ---
     bool isguide = false;
     Weak<UINode> GuideNode;
@@ -94,7 +132,9 @@ public:
     bool strikeMode = false;
     bool practiceMode = false;
     bool recordingState = false;
-    int32_t reciveEventType = -1;
+    // The recorder's event code kept for the next frame; -1 = none. Shared
+    // with the receiver handed to the library, which may outlive the screen.
+    std::shared_ptr<std::atomic<int32_t>> reciveEventType = std::make_shared<std::atomic<int32_t>>(-1);
     int32_t currentSpeed = 0;
     float practiceMaxTime = 0;
 
@@ -147,6 +187,10 @@ public:
     Weak<UISprite> spTimer1, spTimer2, spTimer3;
     Weak<TweenFill> timer1, timer2, timer3;
     int32_t timerID1 = -1, timerID2 = -1, timerID3 = -1;
+    // The running start count-down (0: none); a restart stops it.
+    TaskId counterDownTask = 0;
+    // The running resume count-down (0: none).
+    TaskId gameResumeTask = 0;
     Weak<UISprite> RecordProcessFG;
     Weak<UIButton> btnChangePractice, btnChangePlay;
     Weak<UINode> bannerPractice, bannerPlay;
@@ -170,11 +214,27 @@ private:
     void BuildWords(int32_t& firstLyricRow, float& firstLyricRowEnd);
     void BuildChords(int32_t firstLyricRow, float firstLyricRowEnd);
     float RowX(int32_t row, float t) const;
+    // A tick of the count-down figure: its sprite, a scale tween, "timer".
+    void Tick(const char* sprite, bool resetScale);
+    void ShowPlayButtons(bool paused);
+    // The sheet's position and clip offset at row `row`, its clip region reset.
+    void PlaceSheet(int32_t row);
+    void StartCountDown();
+    // Runs `action` after `delay` s of game time unless the screen is gone
+    // or opened again; the scheduler id.
+    int32_t Schedule(std::function<void()> action, float delay);
+    void ColorPassed(UIWidget* w);
+    void GuideCopyButton(const char* node);
+    void GuideCopySprite(const char* node);
+    void DestroyGuideCopies();
 
     uint32_t openGeneration_ = 0;
     bool sheetBuilt_ = false;
     // DidfinishTransition came before the sheet was built: start after it.
     bool startPending_ = false;
+    // Nodes the frame reads, found at set-up.
+    Weak<UISprite> processFill_;
+    Weak<GameObject> processTip_, processLeft_, processRight_;
 };
 
 }  // namespace zimbrel

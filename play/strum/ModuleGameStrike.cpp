@@ -153,8 +153,16 @@ void ModuleGameStrike::InitComponents() {
     currentSpeed = 1;
     gameMissData.clear();
 
-    if (auto* b = play::NodeAs<UIButton>(*this, "btnExit"))
-        EventDelegate::Set(b->onClick, EventDelegate([this] { OnClickExit(); }, this, "btnExit"));
+    auto bind = [this](const char* name, std::function<void()> action) {
+        if (auto* b = play::NodeAs<UIButton>(*this, name))
+            EventDelegate::Set(b->onClick, EventDelegate(std::move(action), this, name));
+    };
+    bind("btnExit", [this] { OnClickExit(); });
+    bind("btnPriviewListen", [this] { OnClickPriviewListen(); });
+    bind("btnStartPlay", [this] { OnStartPractice(); });
+    bind("btnGameStart", [this] { OnClickGameStart(); });
+    bind("btn1", [this] { OnClickSpeed(1.0f); });
+    bind("btn12", [this] { OnClickSpeed(0.5f); });
     if (GameObject* listen = play::FindNode(*this, "btnPriviewListen")) {
         listen->SetActive(true);
         if (auto* pulse = listen->GetComponent<TweenScale>()) pulse->SetEnabled(true);
@@ -238,18 +246,22 @@ void ModuleGameStrike::CreateMeasurePreStrike(int32_t measureIndex, bool gamepla
         for (auto& [k, label] : allTextMap)
             if (label) label->SetEnabled(false);
     } else {
-        for (auto& [k, label] : allTextMap) {
-            if (!label || k < 0 || k >= int32_t(strikeBeats.size()) || !strikeBeats[size_t(k)]) continue;
-            const auto& stroke = strikeBeats[size_t(k)]->stroke;
-            const bool down = stroke && stroke->direction == -1;
-            if (Zimbrel::ISFOREIGN) label->SetText(down ? "Down" : "Up");
-            else label->SetText(down ? "下" : "上");
-        }
+        SetPatternLabels();
     }
     auto old = measureIndex2ComMap.find(measureIndex - 2);
     if (old != measureIndex2ComMap.end()) {
         if (old->second) ReleaseStroke(old->second.get());
         measureIndex2ComMap.erase(old);
+    }
+}
+
+void ModuleGameStrike::SetPatternLabels() {
+    for (auto& [k, label] : allTextMap) {
+        if (!label || k < 0 || k >= int32_t(strikeBeats.size()) || !strikeBeats[size_t(k)]) continue;
+        const auto& stroke = strikeBeats[size_t(k)]->stroke;
+        const bool down = stroke && stroke->direction == -1;
+        if (Zimbrel::ISFOREIGN) label->SetText(down ? "Down" : "Up");
+        else label->SetText(down ? "下" : "上");
     }
 }
 
@@ -435,6 +447,7 @@ Task ModuleGameStrike::CounterDown() {
     co_await WaitForSeconds(std::max(0.0f, LeadInWait(OneMeasureTime())));
     isGameStart = true;
     PlayMusic();
+    PlayDevices::Analyser().PSetMusicStartTime(0, 0);
 }
 
 // --- timed effects ---
@@ -495,15 +508,19 @@ int32_t ModuleGameStrike::RunLater(std::function<void()> action, float delay) {
 // --- per frame ---
 
 void ModuleGameStrike::Update() {
+    if (loadFailed()) return;
+    const float dt = Time::deltaTime();
     switch (currentState) {
         case EGameStrikeState::ePreview:
             break;
         case EGameStrikeState::eLearning:
+            LearningStep(dt);
             break;
         case EGameStrikeState::ePractice:
+            if (isPlaying) PracticeStep(dt);
+            break;
         case EGameStrikeState::eGameStart:
-            // Passes confirmed by the analyser, oldest first.
-            TakeBeatHits();
+            GameStartStep(dt);
             break;
     }
 }
@@ -539,6 +556,9 @@ bool ModuleGameStrike::UnloadModule(bool destroy) {
     for (int32_t id : pendingSteps_) ZTimer::Instance()->RemoveTimerMethod(id);
     pendingSteps_.clear();
     ++openGeneration_;
+    chartLoaded_ = musicLoaded_ = songCountDone_ = false;
+    // A screen opened again starts with no clock running.
+    isPlaying = false;
     // A running three-count timer ends with the screen.
     if (gameObject()) Tasks::StopAll(gameObject());
     Unload(destroy);

@@ -3,9 +3,9 @@
 // lesson in stages (preview, listening, practice) on one strip, then plays
 // the lesson's song. This class holds the screen's data, its loading, the
 // preview strip, the verdicts of every stage, the three-count timer and the
-// lead-in count-down, the strip pool, the pause window and the lesson video.
-// The listening, practice and song steps are added to it by the stages.
-// Main thread only.
+// lead-in count-down, the strip pool, the pause window and the lesson video;
+// then the listening and practice stages on the pattern's own clock and the
+// song stage on the bases' chart timeline. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +31,9 @@ public:
     void DidfinishTransition() override;
     int32_t moduleID() const override { return 31; }
     bool isUk() const override { return true; }
+    // The song's backing track is the converted WAV "1" that the song stage
+    // loads, so it is played as one.
+    bool IsPCMConvert() const override { return true; }
     std::string GetBgmName() override;
     std::string GetGtpName() override;
     std::string GetSdataName() override { return {}; }
@@ -83,6 +86,18 @@ public:
     static constexpr const char* kBeatEffect = "Audio/beat1.mp3";
     static constexpr const char* kUpEffect = "Audio/up.mp3";
     static constexpr const char* kDownEffect = "Audio/down.mp3";
+    // The listening stage's strokes (foreign edition) and the practice click.
+    static constexpr const char* kStrokeDownEffect = "Audio/strokedown.mp3";
+    static constexpr const char* kStrokeUpEffect = "Audio/strokeup.mp3";
+    static constexpr const char* kClickEffect = "Audio/beat2.mp3";
+    // Voices and sounds of the stages.
+    static constexpr const char* kPracticeVoice = "strike_practice";
+    static constexpr const char* kAgainSound = "strike_again";
+    // The banner's slide, local x.
+    static constexpr float kFlashFromX = -960;
+    static constexpr float kFlashToX = 1920;
+    // Where the red line stands from the second practice run on.
+    static constexpr int32_t kSecondRunRedLineX = -384;
 
     // --- shared with the stages ---
     void ResetStrikePos();
@@ -102,6 +117,27 @@ public:
     // --- buttons ---
     void OnClickExit();
     void OnClickPlayVideo();
+    // The listen button: the listening stage.
+    void OnClickPriviewListen();
+    // The practice button; also starts the second run.
+    void OnStartPractice();
+    // The speed switch: "btn1" (1) and "btn12" (0.5).
+    void OnClickSpeed(float speed);
+    // The song button: the song stage.
+    void OnClickGameStart();
+
+    // --- stages ---
+    // The stroke sound of a direction in the current edition; empty for a
+    // direction that makes no sound.
+    static std::string StrokeEffect(int32_t direction);
+    // The listening, practice and song steps of one frame of dt seconds.
+    void LearningStep(float dt);
+    void PracticeStep(float dt);
+    void GameStartStep(float dt);
+    // The song's strips of measureIndex and the one after it.
+    void CreateMeasurePre(int32_t measureIndex);
+    // True once the song's chart and backing track have loaded.
+    bool songLoaded() const { return chartLoaded_ && musicLoaded_; }
 
     // --- timed effects ---
     // The energy spark's landing: a copy of scoreHitCom at targetPos, the
@@ -142,6 +178,22 @@ public:
 private:
     bool HasVideo() const;
     void SetMoonFace(const std::string& face);
+    // The pattern strip's labels: down or up by direction, in the edition's language.
+    void SetPatternLabels();
+    // The pattern beat whose slot holds p seconds into the measure (the last
+    // beat starting before p); `current` when none does.
+    int32_t PatternBeatAt(float p, int32_t current) const;
+    void HopArrow(int32_t index);
+    void BounceState(RefDicObj* item);
+    void ShowFlash(const char* text, float slide);
+    void EndPracticeRun();
+    void LoadSong();
+    void OnSongCountFinished();
+    void StartSong();
+    void GameEndAnimation();
+    bool chartLoaded_ = false;
+    bool musicLoaded_ = false;
+    bool songCountDone_ = false;
     std::vector<int32_t> pendingSteps_;
     uint32_t openGeneration_ = 0;
 };

@@ -105,6 +105,10 @@ void PromptManager::PlayVideo(const std::string& id, std::function<void()> onFin
     w->PlayVideo(id, std::move(finish), std::move(onclose));
 }
 
+void PromptManager::PlayCourseVideo(const Ref<videoCourseData>& videodata, std::function<void()> onFinish) {
+    if (WindowPrompt* w = Window("PlayCourseVideo")) w->PlayVideoCourse(videodata, std::move(onFinish));
+}
+
 void PromptManager::CloseVideo() {
     if (WindowPrompt* w = Window("CloseVideo")) w->CloseVideo();
 }

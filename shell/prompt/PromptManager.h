@@ -38,6 +38,9 @@ public:
     void CloseProcessing();
     void ShowQuit();
     void PlayVideo(const std::string& id, std::function<void()> onFinish, std::function<void()> onclose);
+    // A lesson video with its timed events; onFinish runs at its end as
+    // given (no restart is offered) and there is no close action.
+    void PlayCourseVideo(const Ref<videoCourseData>& videodata, std::function<void()> onFinish);
     void CloseVideo();
     bool IsVideoing();
 

@@ -1,6 +1,7 @@
 #include "shell/prompt/WindowPrompt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,8 +10,10 @@
 #include "platform/ui/UITemplate.h"
 #include "platform/video/IVideoPlayer.h"
 #include "platform/video/MediaPlayer.h"
+#include "shell/config/Config.h"
 #include "shell/core/ZTimer.h"
 #include "shell/modules/ModuleRecords.h"
+#include "shell/prompt/CourseVideoDevices.h"
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 
@@ -21,6 +24,23 @@ UINodeManager* Nodes() {
     auto* root = Zimbrel::GETINSTANCE;
     return root ? root->uinodemanager : nullptr;
 }
+
+// The shortest text that reads back as the same float ("12.5", "13").
+std::string Number(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("?");
+}
+
+// The first chord of the chord list with that name (none for an absent name).
+Ref<chorddata> FindChord(const Text& name) {
+    if (!name) return nullptr;
+    for (const auto& c : Config::allSimpleChord)
+        if (c && c->chordType && *c->chordType == *name) return c;
+    return nullptr;
+}
+
+constexpr int kMaxDots = 6;  // "chordPoint1" to "chordPoint6"
 }  // namespace
 
 // ---- nodes ----
@@ -66,6 +86,11 @@ void WindowPrompt::SetNode() {
     if (GameObject* g = prompt2.get()) g->SetActive(false);
     if (UIButton* b = GetUIButton("btnClose"))
         EventDelegate::Add(b->onClick, EventDelegate([this] { CloseVideo(); }, this, "CloseVideo"));
+    // Practice events place the chord's dots from where the template puts them.
+    for (int i = 1; i <= kMaxDots; ++i) {
+        std::string name = "chordPoint" + std::to_string(i);
+        if (UIBasicSprite* dot = GetUIBasicSprite(name)) dotHome_[name] = dot->gameObject()->transform().localPosition;
+    }
 }
 
 void WindowPrompt::SetButton() {
@@ -214,6 +239,11 @@ void WindowPrompt::PlayVideo(const std::string& id, std::function<void()> onFini
         if (UINodeManager* n = Nodes()) n->StopVideoOnTexture(currentVideo, false);
     currentVideo = key;
     currentVideodata = nullptr;
+    // An earlier lesson's events never fire during another video, and the
+    // events of this one wait for its own first frame (until then the
+    // progress step still sees the frames of the video played before).
+    finishVideoEvents.clear();
+    eventsLive_ = false;
     Show(VideoNode, true);
     SetVideoTexEnabled(false);
 
@@ -231,12 +261,7 @@ void WindowPrompt::PlayVideo(const std::string& id, std::function<void()> onFini
 
     SetButtonShown("BtnPlay", true);
     SetButtonShown("BtnPause", false);
-    if (UIButton* b = GetUIButton("BtnPlay"))
-        EventDelegate::Set(b->onClick, EventDelegate([this] {
-                               SetButtonShown("BtnPlay", false);
-                               SetButtonShown("BtnPause", true);
-                               if (UINodeManager* n = Nodes()) n->ResumeVideo(currentVideo);
-                           }));
+    if (UIButton* b = GetUIButton("BtnPlay")) EventDelegate::Set(b->onClick, EventDelegate([this] { OnClickPlay(); }));
     if (UIButton* b = GetUIButton("BtnPause"))
         EventDelegate::Set(b->onClick, EventDelegate([this] {
                                SetButtonShown("BtnPlay", true);
@@ -297,6 +322,7 @@ void WindowPrompt::StartPlayer(const std::string& id) {
 }
 
 void WindowPrompt::OnVideoReady(IVideoPlayer& player) {
+    eventsLive_ = true;
     SetVideoTexEnabled(true);
     SetButtonShown("BtnPlay", false);
     SetButtonShown("BtnPause", true);
@@ -320,8 +346,7 @@ void WindowPrompt::OnVideoPlay(IVideoPlayer& player) {
     int64_t elapsed = fps > 0 ? int64_t(frame / fps) : 0;
     int64_t length = fps > 0 ? int64_t(count / fps) : 0;
     StepProgress(t, elapsed, length);
-    // Course events of a lesson video are checked here once lesson videos
-    // are played on this panel.
+    CheckEvents(player);
 }
 
 void WindowPrompt::OnAVVideoPlay(MediaPlayer& player) {
@@ -359,6 +384,7 @@ void WindowPrompt::CloseVideo() {
     ISDrag = false;
     if (!IsVideoing()) return;
     Show(VideoNode, false);
+    DropActiveEvent();
     if (startTimer_) {
         // Closed before the player started: the start is called off and no
         // player holds the close action, so it runs here.
@@ -369,6 +395,201 @@ void WindowPrompt::CloseVideo() {
         return;
     }
     if (UINodeManager* n = Nodes()) n->StopVideoOnTexture(currentVideo, true);
+}
+
+void WindowPrompt::OnClickPlay() {
+    // A pause event (type 3) and a practice event that does not listen (its
+    // chord is missing) have nothing else that ends them: Play does, else no
+    // later event of this or another lesson could ever start. A practice
+    // event that listens goes on counting.
+    if (const videoEvent* e = activeEvent.get(); e && (e->eventType == 3 || (e->eventType == 2 && !listening_))) {
+        OnEventFinish();
+        return;
+    }
+    SetButtonShown("BtnPlay", false);
+    SetButtonShown("BtnPause", true);
+    if (UINodeManager* n = Nodes()) n->ResumeVideo(currentVideo);
+}
+
+// ---- lesson videos and their events ----
+
+void WindowPrompt::PlayVideoCourse(const Ref<videoCourseData>& videodata, std::function<void()> onFinish) {
+    if (!videodata || !videodata->videoName) {
+        Log::Error("[error] WindowPrompt.PlayVideoCourse: no lesson video");
+        return;
+    }
+    PlayVideo(*videodata->videoName, std::move(onFinish), nullptr);
+    currentVideodata = videodata;
+    finishVideoEvents.clear();
+    if (videodata->videoEvents)
+        for (const auto& e : *videodata->videoEvents)
+            if (e) finishVideoEvents.push_back(e);
+    // activeEvent is left as it is: an event still active keeps its state.
+}
+
+void WindowPrompt::CheckEvents(IVideoPlayer& player) {
+    if (activeEvent || !eventsLive_) return;
+    const double fps = player.frameRate();
+    // A video without a frame rate has no time to compare events with.
+    if (!(fps > 0) || !std::isfinite(fps)) return;
+    const double elapsed = std::trunc(double(std::max<int64_t>(0, player.frame())) / fps);
+    for (const auto& e : finishVideoEvents) {
+        // A time that is not a number never comes due; a negative one at once.
+        if (double(e->eventTime) <= elapsed) {
+            OnEventStart(e);  // at most one per step
+            return;
+        }
+    }
+}
+
+void WindowPrompt::Consume(const Ref<videoEvent>& event) {
+    std::erase_if(finishVideoEvents, [&](const Ref<videoEvent>& e) { return e == event; });
+}
+
+void WindowPrompt::OnEventStart(const Ref<videoEvent>& event) {
+    if (!event) {
+        Log::Error("[error] WindowPrompt.OnEventStart: no event");
+        return;
+    }
+    // A practice event still listening is ended first, so that its verdicts
+    // never count for this one.
+    if (listening_) {
+        if (courseDevices) {
+            courseDevices->SetReceiver(nullptr);
+            courseDevices->CloseWindow();
+        }
+        listening_ = false;
+    }
+    activeEvent = event;
+    practiceChord_ = nullptr;
+    Log::Error("start event:" + Number(event->eventTime) + "   type:" + std::to_string(event->eventType));
+    switch (event->eventType) {
+        case 1: {
+            if (Ref<chorddata> chord = FindChord(event->eventData); chord && chord->defaultStrings) {
+                std::vector<std::string> items;
+                int32_t i = 1;
+                for (int32_t fret : *chord->defaultStrings) {
+                    if (fret > 0) items.push_back(std::to_string(i) + ":" + std::to_string(fret));
+                    ++i;
+                }
+                if (courseDevices) courseDevices->SendLeftData(items);
+            }
+            Consume(event);
+            activeEvent = nullptr;
+            return;
+        }
+        case 2:
+            if (Ref<chorddata> chord = FindChord(event->eventData)) StartPractice(chord);
+            [[fallthrough]];
+        case 3:
+            SetButtonShown("BtnPlay", true);
+            SetButtonShown("BtnPause", false);
+            if (UINodeManager* n = Nodes()) n->PauseVideo(currentVideo);
+            return;
+        default:
+            Log::Error("[error] unknown type :" + std::to_string(event->eventType));
+            OnEventFinish();
+            return;
+    }
+}
+
+void WindowPrompt::PlaceDots(const chorddata& chord, std::vector<std::string>& items) {
+    const auto& frets = *chord.defaultStrings;
+    for (size_t k = 0; k < frets.size(); ++k) {
+        const int32_t i = int32_t(k) + 1;
+        const int32_t f = frets[k];
+        if (f > 0) items.push_back(std::to_string(i) + ":" + std::to_string(f));
+        UIBasicSprite* dot = GetUIBasicSprite("chordPoint" + std::to_string(i));
+        if (!dot) continue;  // more strings than dots: the light still goes out
+        GameObject* g = dot->gameObject();
+        if (f <= 0) {
+            g->SetActive(false);
+            continue;
+        }
+        // From the template's place each time, so offsets never add up; a
+        // dot hidden for an open string shows again for a fretted one.
+        auto home = dotHome_.find(g->name);
+        Vec3 at = home != dotHome_.end() ? home->second : g->transform().localPosition;
+        g->transform().localPosition = {at.x, at.y - kDotFretStep * float(f - 1), 0};
+        g->SetActive(true);
+    }
+}
+
+void WindowPrompt::StartPractice(const Ref<chorddata>& chord) {
+    practiceChord_ = chord;
+    ShowNode("ChordNode", true);
+    if (UILabel* l = GetUILabel("chordName")) l->SetText(chord->chordType.value_or(""));
+    std::vector<std::string> items;
+    if (chord->defaultStrings) PlaceDots(*chord, items);
+    if (!courseDevices) {
+        Log::Error("[error] WindowPrompt: no fretboard or analyser for a practice event");
+        return;
+    }
+    courseDevices->SendLeftData(items);
+    courseDevices->StartAnalyser();
+    analyserStarted_ = true;
+    practiceCount_ = 0;
+    const uint64_t practice = ++practice_;
+    Weak<WindowPrompt> self(this);
+    courseDevices->SetReceiver([self, practice](bool valid) {
+        if (WindowPrompt* w = self.get()) w->OnPracticeVerdict(practice, valid);
+    });
+    // The analyser judges only an open window with targets: one that
+    // listens until it passes, armed again after each counted verdict.
+    courseDevices->ArmChord(*chord);
+    listening_ = true;
+}
+
+void WindowPrompt::OnPracticeVerdict(uint64_t practice, bool valid) {
+    // A verdict of an earlier practice event, posted before it ended.
+    if (practice != practice_ || !listening_ || !activeEvent || !practiceChord_) return;
+    if (!valid) return;
+    ++practiceCount_;
+    const int32_t needed = activeEvent->numparam1;
+    Log::Error(std::to_string(practiceCount_) + ":" + std::to_string(needed));
+    if (practiceCount_ >= needed) {
+        OnEventFinish();
+        return;
+    }
+    if (courseDevices) courseDevices->ArmChord(*practiceChord_);
+}
+
+void WindowPrompt::OnEventFinish() {
+    if (activeEvent) Consume(activeEvent);
+    activeEvent = nullptr;
+    practiceChord_ = nullptr;
+    // Only the receiver this window set is cleared: another screen's stays.
+    if (listening_) {
+        listening_ = false;
+        if (courseDevices) {
+            courseDevices->SetReceiver(nullptr);
+            courseDevices->CloseWindow();
+        }
+    }
+    ShowNode("ChordNode", false);
+    ShowNode("PracticeNode", false);
+    SetButtonShown("BtnPlay", false);
+    SetButtonShown("BtnPause", true);
+    if (UINodeManager* n = Nodes()) n->ResumeVideo(currentVideo);
+}
+
+void WindowPrompt::DropActiveEvent() {
+    if (activeEvent) Consume(activeEvent);
+    activeEvent = nullptr;
+    practiceChord_ = nullptr;
+    if (listening_) {
+        listening_ = false;
+        if (courseDevices) {
+            courseDevices->SetReceiver(nullptr);
+            courseDevices->CloseWindow();
+        }
+    }
+    if (analyserStarted_) {
+        analyserStarted_ = false;
+        if (courseDevices) courseDevices->StopAnalyser();
+    }
+    ShowNode("ChordNode", false);
+    ShowNode("PracticeNode", false);
 }
 
 // ---- template reader ----

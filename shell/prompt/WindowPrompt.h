@@ -5,16 +5,20 @@
 // restart, seek and close controls.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "shell/content/ChartData.h"
 #include "shell/content/CourseData.h"
 #include "shell/modules/UIBase.h"
 
 namespace zimbrel {
 
+class ICourseVideoDevices;
 class IVideoPlayer;
 class MediaPlayer;
 
@@ -30,6 +34,11 @@ public:
     // Interface sounds by name ("button1", "button2"); the audio manager
     // installs itself here at start-up. None: no sound.
     static inline std::function<void(const std::string&)> playSound;
+    // The fretboard and the analyser of lesson-video events; the composition
+    // root installs them at start-up. None: events light and hear nothing.
+    static inline std::shared_ptr<ICourseVideoDevices> courseDevices;
+    // How far a dot moves down per fret (from the first fret's height).
+    static constexpr float kDotFretStep = 35.0f;
 
     Weak<UINode> promptNode, loadNode, VideoNode;
     Weak<GameObject> prompt1, prompt2;
@@ -74,6 +83,13 @@ public:
     bool IsVideoing();
     void OnVideoReady(IVideoPlayer& player);
     void OnVideoPlay(IVideoPlayer& player);
+    // --- lesson videos and their timed events ---
+    // Plays videodata's video as PlayVideo does (no close action, onFinish
+    // as given) and makes its events pending.
+    void PlayVideoCourse(const Ref<videoCourseData>& videodata, std::function<void()> onFinish);
+    // Starts an event (it becomes the active one); ends the active one.
+    void OnEventStart(const Ref<videoEvent>& event);
+    void OnEventFinish();
     void OnAVVideoPlay(MediaPlayer& player);
     void OnVideoFinish();
     void OnClickRestart();
@@ -99,12 +115,32 @@ private:
     void StepProgress(double t, int64_t elapsed, int64_t length);
     void StartPlayer(const std::string& id);
     void Sound(const std::string& name);
+    void CheckEvents(IVideoPlayer& player);
+    void StartPractice(const Ref<chorddata>& chord);
+    void OnPracticeVerdict(uint64_t practice, bool valid);
+    void PlaceDots(const chorddata& chord, std::vector<std::string>& items);
+    // Removes an event from the pending ones (by identity).
+    void Consume(const Ref<videoEvent>& event);
+    // Ends the active event without resuming the video (the panel closes).
+    void DropActiveEvent();
+    void OnClickPlay();
 
     std::function<void()> videoFinish_;
     std::function<void()> videoClose_;
     int32_t startTimer_ = 0;  // the pending delayed start (0: none)
     bool playerStarted_ = false;
     bool mediaPath_ = false;
+    bool eventsLive_ = false;  // the player shows this video's frames
+    // The practice event in progress: its chord (none when it is missing),
+    // its count of valid verdicts, and a number that tells its verdicts
+    // from those of an earlier one still on their way.
+    Ref<chorddata> practiceChord_;
+    int32_t practiceCount_ = 0;
+    uint64_t practice_ = 0;
+    bool listening_ = false;        // the practice receiver and window are set
+    bool analyserStarted_ = false;  // a practice event started the analyser
+    // Where each dot stands in the template.
+    std::map<std::string, Vec3> dotHome_;
 };
 
 // Registers the template reader of WindowPrompt (and the registry's).

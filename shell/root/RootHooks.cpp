@@ -1,6 +1,7 @@
 #include "shell/root/RootHooks.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "device/audio/AudioManager.h"
@@ -8,6 +9,7 @@
 #include "device/plugins/PluginManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/ui/Localization.h"
+#include "play/music/CourseVideoDevices.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/prompt/PromptManager.h"
 #include "shell/prompt/WindowPrompt.h"
@@ -35,6 +37,9 @@ void InstallRootHooks(Zimbrel& root) {
     };
     // So do the share window's.
     ModuleShareUk::playSound = WindowPrompt::playSound;
+    // Lesson-video events light the fretboard and listen through the play
+    // subsystem's seam to the analyser and the fretboard link.
+    WindowPrompt::courseDevices = std::make_shared<CourseVideoDevices>();
     // The fretboard link's disconnection prompt is a prompt box.
     InstallBlePrompt(root.promptmanager);
     // The recording window's upload is the web client's.

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UITemplate.h"
 #include "play/chart/ModuleGameUkFall.h"
+#include "play/practice/ModuleGamePracticeUk.h"
 #include "play/singalong/ModuleGameUkSing.h"
 #include "play/songinfo/ModuleSongInfoUk.h"
 #include "play/widgets/PlayWidgets.h"
@@ -44,6 +45,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGamePauseUk::RegisterTemplate();
         ModuleSongInfoUk::RegisterTemplate();
         ModuleGameUkFall::RegisterTemplate();
+        ModuleGamePracticeUk::RegisterTemplate();
         ModuleGameStrike::RegisterTemplate();
         ModuleGameUkSing::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();

@@ -124,12 +124,18 @@ void Zimbrel::ChooseLanguages() {
     JQZimbrelServer::courseUrl = CourseBaseFor(language);
 }
 
+bool Zimbrel::PlatformIsAndroid() {
+    // The platform id is a setting (default "Android"); the other values
+    // take the non-Android paths, such as the lesson videos' events.
+    return Settings::String("platform", "Android") == "Android";
+}
+
 void Zimbrel::StartUp() {
     if (started_ || duplicate_ || GETINSTANCE != this) return;
     started_ = true;
     IN_EDITOR = false;
     ON_IPHONE = false;
-    ON_ANDROID = true;
+    ON_ANDROID = PlatformIsAndroid();
     Tool::HighFps();
     Engine::Get().sleepTimeout = -1;  // the screen never sleeps
     Language::InstallPreferenceAccess();

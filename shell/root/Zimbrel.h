@@ -59,6 +59,8 @@ public:
     void OnDestroy() override { Detach(); }
     int UpdateOrder() const override { return -300; }
 
+    // Whether the setting "platform" names Android (ON_ANDROID at start-up).
+    static bool PlatformIsAndroid();
     // Steps 3 to 7 of the start-up; once.
     void StartUp();
     bool started() const { return started_; }

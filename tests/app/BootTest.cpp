@@ -29,7 +29,11 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
+#include "shell/config/Config.h"
 #include "shell/ui/UINodeManager.h"
+#include "platform/video/VideoPlayer.h"
+#include "platform/video/VirtualVideoPlayer.h"
+#include "tests/fakes/play/RecordingDevices.h"
 #include "tests/support/TestSupport.h"
 #include "webclient/api/JQZimbrelServer.h"
 #include "webclient/social/ModuleShareUk.h"
@@ -480,6 +484,43 @@ TEST_F(BootTest, AWeiboReplayWithTheStandInAsksAgainAndOpensTheSignInScreen) {
     for (auto& r : server.Requests()) EXPECT_NE(r.path, "/login/thirdpartylogin");
     PlayerPrefs::DeleteKey("LOGINPLATFORM");
     JQZimbrelServer::serverUrl.clear();
+}
+
+// With the platform id set to another value than Android, the root takes
+// the texture player for the prompt window's videos, and a lesson video's
+// events light the fretboard through the hook the root installed.
+TEST_F(BootTest, OffAndroidTheRootsPromptWindowRunsLessonEvents) {
+    Settings::Set("platform", "LinuxPlayer");
+    VideoPlayer::SetFactory([] { return std::make_unique<VirtualVideoPlayer>(); });
+    VirtualVideoPlayer::AddMedia("/lesson.mp4", VirtualVideoPlayer::Media{.frameCount = 250, .frameRate = 25});
+    test::RecordingDevices lights;
+    PlayDevices::Bind(&lights, &lights);
+    struct Undo {
+        ~Undo() {
+            PlayDevices::Bind(nullptr, nullptr);
+            Config::allSimpleChord.clear();
+            VideoPlayer::SetFactory(nullptr);
+            VirtualVideoPlayer::ClearMedia();
+            Settings::Clear("platform");
+        }
+    } undo;
+    Zimbrel* root = StartRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(Zimbrel::ON_ANDROID);
+    auto chord = std::make_shared<chorddata>();
+    chord->chordType = std::string("C");
+    chord->defaultStrings = std::vector<int32_t>{3, 0, 0, 0};
+    Config::allSimpleChord = {chord};
+    auto e = std::make_shared<videoEvent>();
+    e->eventTime = 1;
+    e->eventType = 1;
+    e->eventData = std::string("C");
+    auto lesson = std::make_shared<videoCourseData>();
+    lesson->videoName = std::string("lesson");
+    lesson->videoEvents = std::vector<Ref<videoEvent>>{e};
+    root->promptmanager->PlayCourseVideo(lesson, nullptr);
+    Engine::Get().Pump(2.0);
+    EXPECT_EQ(std::count(lights.calls.begin(), lights.calls.end(), "left [1:3] 1"), 1);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ check "bin/zimbrel installed" '[ -x "$p/bin/zimbrel" ]'
 check "the library in lib/zimbrel with a versioned name" \
   'ls "$p"/lib/zimbrel/libvalidmanager.so.* >/dev/null 2>&1 && [ -e "$p/lib/zimbrel/libvalidmanager.so" ]'
 check "the library's SONAME carries the version" \
-  'objdump -p "$p/lib/zimbrel/libvalidmanager.so" | grep -Eq "SONAME +libvalidmanager\.so\.[0-9]"'
+  'objdump -p "$p/lib/zimbrel/libvalidmanager.so" | grep -E "SONAME +libvalidmanager\.so\.[0-9]" >/dev/null'
 check "the package, archive and atlases under share/zimbrel" \
   '[ -f "$p/share/zimbrel/package/settings.json" ] && [ -f "$p/share/zimbrel/package/ldata" ] && ls "$p"/share/zimbrel/atlases/*.png >/dev/null'
 check "no build or source path compiled in" \

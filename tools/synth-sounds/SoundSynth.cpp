@@ -195,6 +195,11 @@ std::vector<float> Synthesise(const std::string& name, int& rate) {
         b = Buf(22050, 0.08);
         b.Burst(0, 0.03, 0.5, Hash(base), 60);
         b.Tone(0, 0.08, 1800, 0.6, 45);
+    } else if (base == "beat2") {
+        // The practice click on every stroke: a dry, bright rim tick.
+        b = Buf(22050, 0.06);
+        b.Burst(0, 0.02, 0.45, Hash(base), 70);
+        b.Tone(0, 0.06, 2200, 0.55, 55);
     } else if (base == "weak") {
         // The sing-along metronome's click: a light, high tick.
         b = Buf(22050, 0.05);
@@ -257,7 +262,9 @@ std::string EncodeWav(const std::vector<float>& samples, int rate) {
     return out;
 }
 
-std::vector<std::string> EffectNames() { return {"beat1", "up", "down", "weak"}; }
+std::vector<std::string> EffectNames() {
+    return {"beat1", "up", "down", "weak", "strokedown", "strokeup", "beat2"};
+}
 
 bool WriteEffects(const std::string& folder, const Mp3Writer& writeMp3) {
     std::error_code ec;

@@ -11,7 +11,9 @@ void BindPromptManager(lua_State* L) {
         .Property("currentVideo", &WindowPrompt::currentVideo)
         .Property("ISDrag", &WindowPrompt::ISDrag)
         .Method("IsLoading", &WindowPrompt::IsLoading)
-        .Method("IsVideoing", &WindowPrompt::IsVideoing);
+        .Method("IsVideoing", &WindowPrompt::IsVideoing)
+        .Method("OnEventStart", Fn([](WindowPrompt* w, Ref<videoEvent> e) { w->OnEventStart(e); }))
+        .Method("OnEventFinish", &WindowPrompt::OnEventFinish);
     lua::LuaEnum(L, "EAlterType", {{"oneButton", 1}, {"twoButton", 2}});
     lua::LuaClass<PromptManager>(L, "PromptManager")
         .Borrowed()
@@ -35,6 +37,10 @@ void BindPromptManager(lua_State* L) {
         .Method("PlayVideo", Fn([](PromptManager* p, std::string id, std::function<void()> onFinish,
                                     std::function<void()> onclose) {
                     p->PlayVideo(id, std::move(onFinish), std::move(onclose));
+                }))
+        .Method("PlayCourseVideo", Fn([](PromptManager* p, Ref<videoCourseData> videodata,
+                                         std::function<void()> onFinish) {
+                    p->PlayCourseVideo(videodata, std::move(onFinish));
                 }))
         .Method("CloseVideo", &PromptManager::CloseVideo)
         .Method("IsVideoing", &PromptManager::IsVideoing);

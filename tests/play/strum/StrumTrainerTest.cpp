@@ -19,84 +19,16 @@
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 #include "tests/fakes/play/PlayWorld.h"
+#include "tests/play/strum/StrumFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel {
 namespace {
 
-using State = ModuleGameStrike::EGameStrikeState;
-
-Ref<chorddata> Chord(const char* name, std::vector<int32_t> frets) {
-    auto c = std::make_shared<chorddata>();
-    c->chordType = std::string(name);
-    c->defaultStrings = NewList<int32_t>();
-    for (int32_t f : frets) c->defaultStrings->push_back(f);
-    return c;
-}
-
-std::shared_ptr<ModuleDataGameStrikeUk> Lesson(const std::string& pattern, int32_t bpm = 120,
-                                               const std::string& videoName = "") {
-    auto r = std::make_shared<ModuleDataGameStrikeUk>();
-    auto lesson = std::make_shared<courcedata>();
-    lesson->name = std::string("strum_basic");
-    lesson->bpm = bpm;
-    lesson->beats = pattern;
-    r->ukStrikeData = lesson;
-    r->keyChord = std::string("C");
-    r->keyChordPercent = 50;
-    r->reqPassPercent = 60;
-    if (!videoName.empty()) {
-        r->videoPath = std::make_shared<videoData>();
-        r->videoPath->video = videoName;
-    }
-    return r;
-}
-
-class StrumTrainerTest : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        world = std::make_unique<test::PlayWorld>();
-        RegisterPlayWidgetTemplates();
-        ModuleGameStrike::RegisterTemplate();
-        Config::allSimpleChord = {Chord("C", {0, 0, 0, 3})};
-        UIDataLua::LuaModuleTypes[35] = "UI_StrikePause";
-        foreign_ = Zimbrel::ISFOREIGN;
-        android_ = Zimbrel::ON_ANDROID;
-        iphone_ = Zimbrel::ON_IPHONE;
-        ModuleGameBase::showLoadFailedPrompt = [this](const std::string&, const std::string&, std::function<void()> ok) {
-            ++refusals;
-            if (ok) ok();
-        };
-    }
-    void TearDown() override {
-        ModuleGameBase::showLoadFailedPrompt = nullptr;
-        Zimbrel::ISFOREIGN = foreign_;
-        Zimbrel::ON_ANDROID = android_;
-        Zimbrel::ON_IPHONE = iphone_;
-        Config::allSimpleChord.clear();
-        world.reset();
-        EngineTest::TearDown();
-    }
-    ModuleGameStrike* Open(UIDataPtr record) {
-        world->modules().OpenModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI),
-                                    EModuleTransitionType::eDirectOpen);
-        auto* s = dynamic_cast<ModuleGameStrike*>(world->modules().OpenModule(record, EModuleTransitionType::eDirectOpen));
-        world->scriptLoads.clear();
-        return s;
-    }
-    int Count(const std::string& call) const {
-        return int(std::count(world->devices.calls.begin(), world->devices.calls.end(), call));
-    }
-    bool Active(ModuleGameStrike* s, const char* node) {
-        GameObject* go = play::FindNode(*s, node);
-        return go && go->activeInHierarchy();
-    }
-
-    std::unique_ptr<test::PlayWorld> world;
-    int refusals = 0;
-    bool foreign_ = false, android_ = false, iphone_ = false;
-};
+using strumtest::Chord;
+using strumtest::Lesson;
+using strumtest::State;
+using strumtest::StrumTrainerTest;
 
 TEST_F(StrumTrainerTest, LoadBuildsThePatternTimelineAndOpensThePreview) {
     LogCapture log;
@@ -341,8 +273,11 @@ TEST_F(StrumTrainerTest, CounterDownWaitsTheTrimmedLeadInBeforeTheTrack) {
         EXPECT_FALSE(s->isGameStart);
         world->Pump(c.wait - 0.06f);
         EXPECT_FALSE(s->isGameStart);
+        EXPECT_EQ(Count("music start 0 0"), 0);
         world->Pump(0.1);
         EXPECT_TRUE(s->isGameStart);
+        // The analyser hears that the track starts with it.
+        EXPECT_EQ(Count("music start 0 0"), 1);
         world->modules().GoBack();
     }
 }

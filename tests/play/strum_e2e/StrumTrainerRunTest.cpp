@@ -120,7 +120,7 @@ TEST_F(StrumTrainerRunTest, AStrumLessonOfTheCourseListReachesThePreviewWithItsL
     Boot();
     LogCapture log;
     testing::internal::CaptureStderr();
-    // "down_up": the pattern 1,2,1,2 of the third level.
+    // "down_up": the pattern -1,1,-1,1 of the third level.
     ModuleGameStrike* s = OpenLesson(2, 1);
     const std::string native = testing::internal::GetCapturedStderr();
     ASSERT_NE(s, nullptr);
@@ -129,7 +129,7 @@ TEST_F(StrumTrainerRunTest, AStrumLessonOfTheCourseListReachesThePreviewWithItsL
     ASSERT_EQ(s->allTextMap.size(), 4u);
     for (auto& [k, label] : s->allTextMap) {
         ASSERT_TRUE(label) << k;
-        EXPECT_EQ(label->text(), "Up") << k;  // the foreign edition; 2 is labelled up
+        EXPECT_EQ(label->text(), k % 2 == 0 ? "Down" : "Up") << k;  // the foreign edition
         EXPECT_TRUE(label->gameObject()->activeInHierarchy()) << k;
     }
     EXPECT_EQ(s->usingStroke.size(), 1u);

@@ -561,7 +561,7 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "UITweener", "TweenPosition", "TweenScale", "TweenRotation", "TweenAlpha", "TweenColor", "TweenFill", "Tween",
           "Sequence", "Tweens", "Ease", "LoopType", "UpdateType", "Input", "KeyCode", "UIPivot", "UIClipping",
           "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList", "ModuleSettingUk", "ModuleChordLibraryUk",
-          "ModuleSongInfoUk", "ModuleShareUk"}) {
+          "ModuleSongInfoUk", "ModuleGameUkSing", "ModuleGameStrike", "ModuleShareUk"}) {
         lua_getglobal(state.L(), global);
         EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
         lua_pop(state.L(), 1);
@@ -573,6 +573,8 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
         local s = ModuleSongInfoUk.ParseStroke("1,,2")
         assert(#s == 2 and s[1] == 1 and s[2] == 2)
         assert(ModuleSongInfoUk.OnClickChordCheckLeft and ModuleSongInfoUk.SetModuleActive)
+        assert(ModuleGameUkSing.OnClickRestartSong and ModuleGameUkSing.SetModuleActive)
+        assert(ModuleGameStrike.OnClickPriviewListen and ModuleGameStrike.OnClickSpeed and ModuleGameStrike.SetModuleActive)
     )lua"));
     EXPECT_TRUE(state.DoString(R"lua(
         assert(UIButton.State.Pressed == 2 and UITweener.Style.PingPong == 2 and UIGrid.Arrangement.Vertical == 1)

@@ -84,5 +84,31 @@ TEST_F(PromptBindingTest, ScriptsPlayAndStopATextureVideo) {
     EXPECT_EQ(Global("closed"), 1);
 }
 
+TEST_F(PromptBindingTest, ScriptsPlayALessonVideoAndStartAndEndItsEvents) {
+    test::PromptWorld::AddRemoteVideo("lesson", VirtualVideoPlayer::Media{.frameCount = 250, .frameRate = 25});
+    ASSERT_TRUE(lua.DoString(R"(
+        local e = videoEvent.new()
+        e.eventTime = 30
+        e.eventType = 3
+        local d = videoCourseData.new()
+        d.videoName = "lesson"
+        d.videoEvents = { e }
+        pm:PlayCourseVideo(d, nil)
+        pause = videoEvent.new()
+        pause.eventType = 3
+    )"));
+    WindowPrompt* w = pm->promptUI.get();
+    ASSERT_EQ(w->finishVideoEvents.size(), 1u);
+    EXPECT_EQ(w->finishVideoEvents[0]->eventTime, 30.0f);
+    Engine::Get().Pump(1.0);
+    ASSERT_TRUE(lua.DoString("pm.promptUI:OnEventStart(pause)"));
+    ASSERT_NE(w->activeEvent, nullptr);
+    EXPECT_FALSE(world->nodes->FindVideoPlayer("lesson")->isPlaying());
+    ASSERT_TRUE(lua.DoString("pm.promptUI:OnEventFinish()"));
+    EXPECT_EQ(w->activeEvent, nullptr);
+    Engine::Get().Tick(0.02);
+    EXPECT_TRUE(world->nodes->FindVideoPlayer("lesson")->isPlaying());
+}
+
 }  // namespace
 }  // namespace zimbrel

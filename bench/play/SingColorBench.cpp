@@ -1,0 +1,120 @@
+// The sing-along colour pass of one frame (UpdateColor: row visibility and
+// the passed widgets) on a 300-measure song with lyrics (4:4, 120 bpm, a
+// chord change every two beats, a strum on every beat, four words per
+// measure), against one engine frame of the same sheet in the same run.
+// Each iteration moves the clock on by one frame (0.02 s) from the song's
+// start, times the colour pass, then the engine frame (which runs the pulses
+// the pass started). Counters: mean and worst microseconds of each and the
+// ratio of the means (goal: under 0.1).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/core/FileUtil.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UITemplate.h"
+#include "play/singalong/ModuleGameUkSing.h"
+#include "play/widgets/PlayWidgets.h"
+#include "shell/ui/WidgetTemplates.h"
+
+namespace {
+
+using namespace zimbrel;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMeasures = 300;
+
+Ref<model> Song() {
+    auto m = std::make_shared<model>();
+    m->bpm = 120;
+    m->beatFlag = std::string("4:4");
+    m->measures = NewList<Ref<measureData>>();
+    std::string loop;
+    for (int i = 1; i <= kMeasures; ++i) {
+        auto md = std::make_shared<measureData>();
+        md->index = i;
+        for (int k = 0; k < 4; ++k) {
+            auto b = std::make_shared<beat>();
+            b->index = k;
+            b->length = 1;
+            b->chord = std::make_shared<chorddata>();
+            b->chord->chordType = std::string(k < 2 ? "C" : "G");
+            b->chord->fingerStrings = List<int32_t>(std::vector<int32_t>{k < 2 ? 3 : 1, 0, k < 2 ? 0 : 2, 1});
+            b->stroke = std::make_shared<strokedata>();
+            b->stroke->direction = k % 2 ? 1 : -1;
+            md->beats->push_back(b);
+        }
+        m->measures->push_back(md);
+        loop += (i > 1 ? "@|@" : "") + std::to_string(i);
+    }
+    m->loop = loop;
+    return m;
+}
+
+std::vector<lycSentenceData> Words() {
+    std::vector<lycSentenceData> out;
+    for (int i = 0; i < kMeasures; ++i) {
+        lycSentenceData line;
+        line.stime = float(i) * 2000;
+        line.words = NewList<Ref<lycWordData>>();
+        for (int w = 0; w < 4; ++w) {
+            auto word = std::make_shared<lycWordData>();
+            word->stime = float(w) * 500 + 100;
+            word->txt = "word" + std::to_string(w);
+            line.words->push_back(word);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+void BM_SingColorPass(benchmark::State& state) {
+    RegisterScreenTemplates();
+    RegisterWidgetTemplates();
+    RegisterPlayWidgetTemplates();
+    ModuleGameUkSing::RegisterTemplate();
+    auto text = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/UI/UI_GameSing.json");
+    auto tpl = text ? UITemplate::Parse(*text, "UI_GameSing") : nullptr;
+    if (!tpl) return state.SkipWithError("no template");
+    auto root = tpl->Instantiate(nullptr);
+    root->SetActive(true);
+    auto* sing = root->GetComponent<ModuleGameUkSing>();
+    if (!sing || !sing->Init(Song())) return state.SkipWithError("no screen");
+    sing->lycData = Words();
+    sing->InitComponents();
+    sing->InitModel();
+    const size_t entries = sing->allcolorUIdatas.size();
+    double colorUs = 0, frameUs = 0, colorWorst = 0, frameWorst = 0;
+    int64_t n = 0;
+    float clock = 0;
+    for (auto _ : state) {
+        clock += 0.02f;
+        sing->elapsedTime = clock;
+        sing->currentMeasureIndex = int32_t(clock / 2);
+        auto t0 = Clock::now();
+        sing->UpdateColor();
+        auto t1 = Clock::now();
+        Engine::Get().Tick(0.02);
+        auto t2 = Clock::now();
+        const double c = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        const double f = std::chrono::duration<double, std::micro>(t2 - t1).count();
+        colorUs += c;
+        frameUs += f;
+        colorWorst = std::max(colorWorst, c);
+        frameWorst = std::max(frameWorst, f);
+        ++n;
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["color_us"] = colorUs / double(n);
+    state.counters["color_worst_us"] = colorWorst;
+    state.counters["frame_us"] = frameUs / double(n);
+    state.counters["frame_worst_us"] = frameWorst;
+    state.counters["ratio"] = frameUs > 0 ? colorUs / frameUs : 0;
+}
+// 1500 frames: the first 30 s of the song.
+BENCHMARK(BM_SingColorPass)->Unit(benchmark::kMillisecond)->Iterations(1500);
+
+}  // namespace

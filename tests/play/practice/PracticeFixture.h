@@ -1,0 +1,265 @@
+#pragma once
+// The chord practice screen in the play world: its package template, the
+// resource manager holding the lesson (chart and analyser configuration
+// cached, so the load chain runs at once), the root's prompt window, the
+// simple-chord list, and the recording analyser, fretboard and web client.
+// Sounds are recorded with the game time they were asked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "device/audio/AudioBindings.h"
+#include "platform/core/FileUtil.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "play/practice/ModuleGamePracticeUk.h"
+#include "platform/ui/Localization.h"
+#include "play/widgets/PlayWidgets.h"
+#include "play/widgets/WidgetUtil.h"
+#include "shell/config/Config.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/modules/ModuleRecords.h"
+#include "shell/modules/UIDataFactory.h"
+#include "shell/prompt/PromptManager.h"
+#include "shell/resources/ResourceManager.h"
+#include "tests/fakes/audio/AudioTestKit.h"
+#include "tests/fakes/play/PlayWorld.h"
+#include "tests/support/TestSupport.h"
+
+namespace zimbrel::practicetest {
+
+struct Shape {
+    std::string name;
+    std::vector<int32_t> frets;
+    std::vector<int32_t> fingers;
+};
+
+inline Shape KnownShape(const std::string& name) {
+    if (name == "G") return {"G", {2, 3, 2, 0}, {2, 3, 1, 0}};
+    if (name == "C") return {"C", {3, 0, 0, 0}, {3, 0, 0, 0}};
+    if (name == "Am") return {"Am", {0, 0, 0, 2}, {0, 0, 0, 2}};
+    if (name == "F") return {"F", {0, 1, 0, 2}, {0, 1, 0, 2}};
+    if (name == "D") return {"D", {0, 2, 2, 2}, {0, 3, 2, 1}};
+    return {name, {0, 0, 0, 0}, {0, 0, 0, 0}};
+}
+
+// A chart of one-beat chords, `perMeasure` to a measure of signature
+// `perMeasure`:`unit`.
+inline std::string ChartJson(const std::vector<std::string>& chords, int perMeasure = 4, int bpm = 120, int unit = 4) {
+    nlohmann::json measures = nlohmann::json::array();
+    std::string loop;
+    nlohmann::json beats = nlohmann::json::array();
+    auto flush = [&] {
+        const int index = int(measures.size()) + 1;
+        measures.push_back({{"index", index}, {"beats", beats}});
+        loop += (loop.empty() ? "" : "@|@") + std::to_string(index);
+        beats = nlohmann::json::array();
+    };
+    for (const auto& name : chords) {
+        Shape s = KnownShape(name);
+        nlohmann::json chord = {{"chordType", s.name}, {"defaultStrings", s.frets}, {"fingerStrings", s.fingers}};
+        std::string notes;
+        for (size_t k = 0; k < s.frets.size(); ++k)
+            notes += std::to_string(k + 1) + ":" + std::to_string(std::max(s.frets[k], 0)) + "@|@";
+        beats.push_back({{"index", int(beats.size())},
+                         {"length", 1},
+                         {"chord", chord},
+                         {"note", {{"noteInfo", notes}, {"effect", ""}}},
+                         {"stroke", {{"direction", -1}, {"strokeStringInfo", {1, 2, 3, 4}}, {"strokSpecial", ""}}}});
+        if (int(beats.size()) == perMeasure) flush();
+    }
+    if (!beats.empty()) flush();
+    nlohmann::json chart = {{"key", "C"},   {"title", "Test"}, {"bpm", bpm},         {"beatFlag", std::to_string(perMeasure) + ":" + std::to_string(unit)},
+                            {"type", "song"}, {"loop", loop},  {"capo", 0},          {"measures", measures}};
+    return chart.dump();
+}
+
+class PracticeTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        world = std::make_unique<test::PlayWorld>();
+        test::PlayWorld::SetCourses(3, 2);
+        RegisterPlayWidgetTemplates();
+        ModuleGamePracticeUk::RegisterTemplate();
+        resources = std::make_unique<ResourceManager>();
+        world->prompt.root->resourcemanager = resources.get();
+        prompts = std::make_unique<PromptManager>(world->prompt.modules.get());
+        world->prompt.root->promptmanager = prompts.get();
+        Engine::Get().Pump(0.5);  // the prompt window's opening fade
+        AudioBindings::Get().loadClip = [this](const std::string& n, AudioResType, AudioBindings::ClipCallback cb) {
+            sounds.emplace_back(n, Engine::Get().time());
+            cb(test::SineClip(n, 440, 0.05f));
+        };
+        ModuleGameBase::showLoadFailedPrompt = [this](const std::string&, const std::string&, std::function<void()>) {
+            ++loadFailedPrompts;
+        };
+        saved = {Zimbrel::ISPUBLISH, Zimbrel::ISFOREIGN, Zimbrel::ON_ANDROID, Zimbrel::ON_IPHONE};
+        Zimbrel::ISPUBLISH = true;
+        Zimbrel::ISFOREIGN = false;
+        Zimbrel::ON_ANDROID = false;
+        Zimbrel::ON_IPHONE = false;
+        UserDataUk::currentCourceGtpName = "lesson";
+        UserDataUk::currentCourceSDataName = "lesson";
+        UserDataUk::currentCourceId = "lesson1";
+        // Not the first lesson unless a test says so.
+        UserDataUk::GetUserData().currentSelectLevel = 1;
+        UserDataUk::GetUserData().currentSelectDiffuclut = 0;
+        for (const char* n : {"G", "C", "Am", "F", "D"}) {
+            Shape s = KnownShape(n);
+            auto c = std::make_shared<chorddata>();
+            c->chordType = s.name;
+            c->defaultStrings = s.frets;
+            c->fingerStrings = s.fingers;
+            Config::allSimpleChord.push_back(c);
+        }
+        SetLesson({"C", "G", "C", "Am"});
+    }
+    void TearDown() override {
+        ModuleGamePracticeUk::Now = nullptr;
+        ModuleGameBase::showLoadFailedPrompt = nullptr;
+        Config::allSimpleChord.clear();
+        UserDataUk::currentCourceGtpName.clear();
+        UserDataUk::currentCourceSDataName.clear();
+        Zimbrel::ISPUBLISH = saved[0];
+        Zimbrel::ISFOREIGN = saved[1];
+        Zimbrel::ON_ANDROID = saved[2];
+        Zimbrel::ON_IPHONE = saved[3];
+        world->prompt.root->promptmanager = nullptr;
+        prompts.reset();
+        world->prompt.root->resourcemanager = nullptr;
+        world.reset();
+        resources.reset();
+        EngineTest::TearDown();
+    }
+
+    void SetLesson(const std::vector<std::string>& chords, int perMeasure = 4, int bpm = 120, int unit = 4) {
+        SetLessonText(ChartJson(chords, perMeasure, bpm, unit));
+    }
+    void SetLessonText(const std::string& chart) {
+        Cache("lesson", EResType::Cource, chart);
+        Cache("lesson", EResType::Sdata, "cfg");
+    }
+    void Cache(const std::string& name, EResType type, const std::string& text) {
+        auto h = std::make_shared<ResHandle>(name, int32_t(type));
+        h->HandleState = EResHandleState::Cache;
+        h->ResConfigData = text;
+        resources->cacheObjs[{name, int32_t(type)}] = h;
+    }
+
+    std::shared_ptr<ModuleDataGamePracticeUk> Record(bool restart = false) {
+        auto r = std::make_shared<ModuleDataGamePracticeUk>();
+        r->keyChord = "C";
+        r->keyChordPercent = 50;
+        r->reqPassPercent = 50;
+        r->isRestart = restart;
+        return r;
+    }
+    // Opens the main menu, then the screen over it with this record.
+    ModuleGamePracticeUk* Open(std::shared_ptr<ModuleDataGamePracticeUk> record = nullptr) {
+        if (!record) record = Record();
+        lastRecord = record;
+        world->modules().OpenModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI),
+                                    EModuleTransitionType::eDirectOpen);
+        screen = dynamic_cast<ModuleGamePracticeUk*>(
+            world->modules().OpenModule(record, EModuleTransitionType::eDirectOpen));
+        if (screen) screen->Seed(7);
+        return screen;
+    }
+    void Pump(double seconds) { world->Pump(seconds); }
+
+    GameObject* Node(const std::string& name) {
+        std::vector<GameObject*> stack{screen->gameObject()};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            for (const auto& c : g->children()) {
+                if (!c || c->destroyed()) continue;
+                if (c->name == name) return c.get();
+                stack.push_back(c.get());
+            }
+        }
+        return nullptr;
+    }
+    bool Shown(const std::string& name) {
+        GameObject* g = Node(name);
+        return g && g->activeSelf();
+    }
+    static GameObject* Child(Component* c, const std::string& name) {
+        if (!c) return nullptr;
+        std::vector<GameObject*> stack{c->gameObject()};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            for (const auto& ch : g->children()) {
+                if (!ch || ch->destroyed()) continue;
+                if (ch->name == name) return ch.get();
+                stack.push_back(ch.get());
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    static T* ChildAs(Component* c, const std::string& name) {
+        GameObject* g = Child(c, name);
+        return g ? g->GetComponent<T>() : nullptr;
+    }
+    RefDicObj* Card(size_t i) { return i < screen->tipChords.size() ? screen->tipChords[i].get() : nullptr; }
+    float CardX(size_t i) { return Card(i) ? Card(i)->gameObject()->transform().localPosition.x : -1; }
+
+    // A verdict as the analyser facade hands it on.
+    void Verdict(bool valid, int32_t error = 0, int32_t index = 0, int32_t score = 80) {
+        ResultInfo r;
+        r.validFlag = valid;
+        r.error = error;
+        r.index = index;
+        r.score = score;
+        ASSERT_TRUE(world->devices.receiver);
+        world->devices.receiver(r);
+    }
+    // A right verdict on the current card and its whole pass animation.
+    void PassCard() {
+        Verdict(true);
+        Pump(1.2);
+    }
+    int Count(const std::string& call) {
+        int n = 0;
+        for (const auto& c : world->devices.calls) n += c.rfind(call, 0) == 0;
+        return n;
+    }
+    int SoundCount(const std::string& name) {
+        int n = 0;
+        for (const auto& s : sounds) n += s.first == name;
+        return n;
+    }
+    WindowPrompt* Window() { return prompts->promptUI.get(); }
+    // The text key of the shown prompt box ("" when none), and its kind.
+    std::string PromptText() {
+        WindowPrompt* w = Window();
+        if (!w || !(w->IsShown("Prompt1") || w->IsShown("Prompt2"))) return "";
+        UILabel* l = w->GetUILabel("AttentionText1");
+        return l ? l->text() : "";
+    }
+    int PromptButtons() {
+        WindowPrompt* w = Window();
+        return !w ? 0 : w->IsShown("Prompt1") ? 1 : w->IsShown("Prompt2") ? 2 : 0;
+    }
+
+    std::unique_ptr<test::PlayWorld> world;
+    std::unique_ptr<ResourceManager> resources;
+    std::unique_ptr<PromptManager> prompts;
+    std::vector<std::pair<std::string, double>> sounds;
+    std::shared_ptr<ModuleDataGamePracticeUk> lastRecord;
+    ModuleGamePracticeUk* screen = nullptr;
+    int loadFailedPrompts = 0;
+    std::array<bool, 4> saved{};
+};
+
+}  // namespace zimbrel::practicetest
