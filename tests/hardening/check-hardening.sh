@@ -12,8 +12,8 @@ bad() { echo "FAIL: $*"; fail=1; }
 
 for bin in "$app" "$lib"; do
   name=$(basename "$bin")
-  readelf -lW "$bin" | grep -q GNU_RELRO || bad "$name: no RELRO segment"
-  readelf -dW "$bin" | grep -Eq '\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+  readelf -lW "$bin" | grep GNU_RELRO >/dev/null || bad "$name: no RELRO segment"
+  readelf -dW "$bin" | grep -E '\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' >/dev/null ||
     bad "$name: not linked with -z now (partial RELRO)"
   undefined=$(nm -D --undefined-only "$bin" | awk '{print $NF}' | sed 's/@.*//')
   grep -qx '__stack_chk_fail' <<<"$undefined" || bad "$name: no stack protector (__stack_chk_fail unused)"
