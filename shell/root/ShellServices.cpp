@@ -29,6 +29,7 @@
 #include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "webclient/social/ModuleShareUk.h"
 
 namespace zimbrel {
 
@@ -53,6 +54,7 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleChordLibraryUk::RegisterTemplate();
         ModuleNewcomerUk::RegisterTemplate();
         ModuleNewcomerLevelUk::RegisterTemplate();
+        ModuleShareUk::RegisterTemplate();
         ModuleRecording::RegisterTemplate();
         screensRegistered = true;
     }
