@@ -45,6 +45,7 @@ void Engine::Reset() {
 
 void Engine::AddRoot(std::shared_ptr<GameObject> go) {
     go->parent_ = nullptr;
+    GameObject::HierarchyChanged();
     roots_.push_back(std::move(go));
 }
 

@@ -108,9 +108,13 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* par
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->parent_)
-        if (!g->activeSelf_) return false;
-    return true;
+    const uint64_t epoch = hierarchyEpoch_.load(std::memory_order_relaxed);
+    if (activeEpoch_ == epoch) return activeCached_;
+    bool active = true;
+    for (const GameObject* g = this; g && active; g = g->parent_) active = g->activeSelf_;
+    activeCached_ = active;
+    activeEpoch_ = epoch;
+    return active;
 }
 
 void GameObject::SetParent(GameObject* p) {
@@ -131,6 +135,7 @@ void GameObject::SetParent(GameObject* p) {
     }
     if (!self) return;
     parent_ = p;
+    HierarchyChanged();
     if (p) p->children_.push_back(self);
     else Engine::Get().AddRoot(self);
     PropagateActive(was);
@@ -140,6 +145,7 @@ void GameObject::SetActive(bool a) {
     if (activeSelf_ == a) return;
     bool was = activeInHierarchy();
     activeSelf_ = a;
+    HierarchyChanged();
     PropagateActive(was);
 }
 
