@@ -322,6 +322,36 @@ TEST_F(SingPracticeTest, SingPracticeSwitches) {
         for (auto& w : s->defaultStrokeWidgets) EXPECT_EQ(w->gameObject()->activeSelf(), !on);
     }
     EXPECT_EQ(std::count(world->sounds.begin(), world->sounds.end(), "button1"), 3);
+
+    // The tuner opens over the screen.
+    world->scriptLoads.clear();
+    play::NodeAs<UIButton>(*s, "TuneButton")->OnClick();
+    ASSERT_EQ(world->scriptLoads.size(), 1u);
+    EXPECT_EQ(world->scriptLoads[0]->moduleID(), 8);
+}
+
+TEST_F(SingPracticeTest, SingPracticeHandlersBoundOncePerScreen) {
+    Sing* s = OpenIntroSong();
+    ASSERT_NE(s, nullptr);
+    std::vector<size_t> counts;
+    auto handlers = [&] {
+        std::vector<size_t> n;
+        for (const char* b : {"btnSetting", "btnSettingPractice", "GameMask", "TuneButton", "PlOn", "BMOn", "BnOn",
+                              "btnPracticeMode", "btnToBegin"})
+            n.push_back(play::NodeAs<UIButton>(*s, b)->onClick.size());
+        return n;
+    };
+    counts = handlers();
+    for (size_t n : counts) EXPECT_EQ(n, 1u);
+    world->modules().GoBack();
+    Run(0.02);
+    Sing* again = OpenIntroSong();
+    ASSERT_EQ(again, s);  // the hidden instance shown again
+    EXPECT_EQ(handlers(), counts);
+    // One metronome click flips it once.
+    const bool on = s->beatMachineOn;
+    play::NodeAs<UIButton>(*s, "BMOn")->OnClick();
+    EXPECT_NE(s->beatMachineOn, on);
 }
 
 TEST_F(SingPracticeTest, SingPracticeSettingsPanelResume) {
