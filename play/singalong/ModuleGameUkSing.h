@@ -6,7 +6,9 @@
 // layout, the vocal-track switch, the start after the opening fade, the
 // tear-down with the usage report, the sheet builder, and the run: the clock
 // behind the backing track, the colouring, the count-down, pause, restart,
-// the recording of a take and the first-use guide. Main thread only, except
+// the recording of a take and the first-use guide; and the practice mode:
+// a loop between two flags at another speed, the settings panel and its
+// switches. Main thread only, except
 // the recorder's event receiver, which only writes the event slot.
 #include <atomic>
 #include <cstdint>
