@@ -220,6 +220,7 @@ std::string Configure(const HttpSpec& desc, HttpRequest::Transfer& t) {
                     curl_mime_filename(part, p.fileName.empty() ? nullptr : p.fileName.c_str());
                 } else {
                     curl_mime_data(part, p.value.data(), p.value.size());
+                    if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
                 }
                 if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
             }
@@ -287,6 +288,15 @@ HttpPart HttpPart::Text(std::string name, std::string value) {
     HttpPart p;
     p.name = std::move(name);
     p.value = std::move(value);
+    return p;
+}
+
+HttpPart HttpPart::Bytes(std::string name, std::string bytes, std::string fileName, std::string contentType) {
+    HttpPart p;
+    p.name = std::move(name);
+    p.value = std::move(bytes);
+    p.fileName = std::move(fileName);
+    p.contentType = std::move(contentType);
     return p;
 }
 

@@ -27,7 +27,8 @@
 
 namespace zimbrel {
 
-// One part of a multipart form: a text field, or a file when filePath is set.
+// One part of a multipart form: a text field, a file read from filePath, or
+// bytes held in value sent as a file named fileName.
 struct HttpPart {
     std::string name;
     std::string value;
@@ -36,6 +37,7 @@ struct HttpPart {
     std::string contentType;
     static HttpPart Text(std::string name, std::string value);
     static HttpPart File(std::string name, std::string path, std::string fileName, std::string contentType = {});
+    static HttpPart Bytes(std::string name, std::string bytes, std::string fileName, std::string contentType = {});
 };
 
 struct HttpSpec {

@@ -8,6 +8,8 @@ void RegisterScreensBindings() {
     ScriptBinders::Add("ModuleLoadingUk", BindModuleLoadingUk);
     ScriptBinders::Add("ModuleSettingUk", BindModuleSettingUk);
     ScriptBinders::Add("ModuleChordLibraryUk", BindModuleChordLibraryUk);
+    ScriptBinders::Add("ModuleNewcomerUk", BindModuleNewcomerUk);
+    ScriptBinders::Add("ModuleNewcomerLevelUk", BindModuleNewcomerLevelUk);
     ScriptBinders::Add("ModuleRecording", BindModuleRecording);
 }
 

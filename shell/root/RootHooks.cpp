@@ -17,7 +17,9 @@
 #include "shell/root/Zimbrel.h"
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
-#include "webclient/social/JQZimbrelShareSDK.h"
+#include "webclient/social/ModuleShareUk.h"
+#include "screens/recording/ModuleRecording.h"
+#include "platform/core/Log.h"
 
 namespace zimbrel {
 
@@ -33,16 +35,20 @@ void InstallRootHooks(Zimbrel& root) {
     WindowPrompt::playSound = [](const std::string& name) {
         if (auto* r = Zimbrel::GETINSTANCE; r && r->audiomanager) r->audiomanager->PlaySound(name);
     };
+    // So do the share window's.
+    ModuleShareUk::playSound = WindowPrompt::playSound;
     // Lesson-video events light the fretboard and listen through the play
     // subsystem's seam to the analyser and the fretboard link.
     WindowPrompt::courseDevices = std::make_shared<CourseVideoDevices>();
-    // The fretboard link's disconnection prompt and the share service's
-    // failed sign-in are prompt boxes.
+    // The fretboard link's disconnection prompt is a prompt box.
     InstallBlePrompt(root.promptmanager);
-    JQZimbrelShareSDK::showAuthFailed = [](std::function<void()> retry) {
-        if (auto* r = Zimbrel::GETINSTANCE; r && r->promptmanager)
-            r->promptmanager->ShowPrompt(EAlterType::twoButton, Localization::Get("key97"), Localization::Get("key107"),
-                                         std::move(retry), nullptr);
+    // The recording window's upload is the web client's.
+    ModuleRecording::uploadFile = [](const std::string& title, const std::string& id, std::string bytes,
+                                     ModuleRecording::UploadFinish finish) {
+        if (auto* r = Zimbrel::GETINSTANCE; r && r->pluginmanager && r->pluginmanager->zimbrelServer)
+            r->pluginmanager->zimbrelServer->UploadFile(title, id, std::move(bytes), std::move(finish));
+        else
+            Log::Error("[error] recording upload: no web client; nothing sent");
     };
     // The progress record syncs through the web client.
     UserDataUk::UserSysnData = [] {

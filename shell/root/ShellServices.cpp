@@ -14,6 +14,8 @@
 #include "play/windows/ModuleGamePauseUk.h"
 #include "play/strum/ModuleGameStrike.h"
 #include "screens/chordlibrary/ModuleChordLibraryUk.h"
+#include "screens/course/ModuleNewcomerLevelUk.h"
+#include "screens/course/ModuleNewcomerUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "screens/recording/ModuleRecording.h"
 #include "screens/settings/ModuleSettingUk.h"
@@ -27,6 +29,7 @@
 #include "shell/ui/UINodeManager.h"
 #include "shell/ui/WidgetTemplates.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "webclient/social/ModuleShareUk.h"
 
 namespace zimbrel {
 
@@ -49,6 +52,9 @@ void InstallShellServices(ResourceManager& rm) {
         ModuleGameUkSing::RegisterTemplate();
         ModuleSettingUk::RegisterTemplate();
         ModuleChordLibraryUk::RegisterTemplate();
+        ModuleNewcomerUk::RegisterTemplate();
+        ModuleNewcomerLevelUk::RegisterTemplate();
+        ModuleShareUk::RegisterTemplate();
         ModuleRecording::RegisterTemplate();
         screensRegistered = true;
     }

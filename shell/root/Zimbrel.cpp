@@ -34,6 +34,7 @@
 #include "shell/root/bindings/ScriptBindings.h"
 #include "shell/ui/UINodeManager.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "platform/sdk/SocialSdk.h"
 #include "webclient/social/JQZimbrelShareSDK.h"
 
 namespace zimbrel {
@@ -71,6 +72,7 @@ void Zimbrel::Attach() {
         return;
     }
     GETINSTANCE = this;
+    mainThread = std::this_thread::get_id();
     gameObject()->dontDestroyOnLoad = true;
 }
 
@@ -259,28 +261,20 @@ void Zimbrel::OnEnterMain() {
             if (auto profile = storedProfile(weibo ? "SINAWEIBO" : "FACEBOOK"))
                 server->Login(profile, weibo ? "SinaWeibo" : "Facebook", 0);
             else
-                share->Authorize(weibo ? SocialPlatform::SINA : SocialPlatform::FACEBOOK);
+                SocialSdk::Get()->Authorize(weibo ? SocialSdk::kSinaWeibo : SocialSdk::kFacebook,
+                                            JQZimbrelShareSDK::AuthHandler());
             break;
         }
         case 4:
-            share->Authorize(SocialPlatform::TWITTER);
+            SocialSdk::Get()->Authorize(SocialSdk::kTwitter, JQZimbrelShareSDK::AuthHandler());
             break;
         case 1:
             if (ProtectedStore::Get("WECHATREFRESHTOKEN")) {
-                std::string url = Settings::String("wechat.api") +
-                                  "/sns/auth?access_token=" +
-                                  Url::Encode(ProtectedStore::Get("WECHATACCESSTOKEN", "")) +
-                                  "&openid=" + Url::Encode(ProtectedStore::Get("WECHATOPENID", ""));
-                server->WeixinTokenWeb(url, [share](json::ObjectPtr data) { share->testTokenCallback(data); });
+                std::string url = JQZimbrelShareSDK::TokenCheckUrl();
+                if (!url.empty()) server->WeixinTokenWeb(url, &JQZimbrelShareSDK::testTokenCallback);
             } else {
-                if (!share->getcodeCb) {
-                    share->getcodeCb = [](const char* code) {
-                        if (GETINSTANCE) GETINSTANCE->getCodeFromSDK(code);
-                    };
-                    share->getCodCallBackIntptr = &JQZimbrelShareSDK::NativeCodeReceiver;
-                }
                 Log::Error("[error] Not save  WECHATREFRESHTOKEN");
-                share->_startRequsetCode(share->getCodCallBackIntptr);
+                JQZimbrelShareSDK::RequestCode();
             }
             break;
         default:
@@ -289,18 +283,34 @@ void Zimbrel::OnEnterMain() {
 }
 
 void Zimbrel::msgGetCodeFromSDK(const std::string& code) {
-    JQZimbrelServer* server = pluginmanager ? pluginmanager->zimbrelServer.get() : nullptr;
-    if (!server) return;
-    std::string url = Settings::String("wechat.api") +
-                      "/sns/oauth2/access_token?appid=" + Url::Encode(Settings::String("wechat.appid")) +
-                      "&secret=" + Url::Encode(Settings::String("wechat.secret")) +
-                      "&grant_type=authorization_code&code=" + Url::Encode(code);
-    server->WeixinGetTokenWeb(url, [](json::ObjectPtr data) {
-        if (!data) Log::Error("[error] WeChat code exchange: no reply");
+    // The plug-in manager's web client, as its sign-in service holds it.
+    JQZimbrelShareSDK* share = JQZimbrelShareSDK::Current();
+    JQZimbrelServer* server = share ? share->zimbrelServer : nullptr;
+    if (!server) {
+        Log::Error("[error] msgGetCodeFromSDK: no web client; nothing sent");
+        return;
+    }
+    std::string url = JQZimbrelShareSDK::TokenFromCodeUrl(code);
+    if (url.empty()) return;
+    server->WeixinGetTokenWeb(url, &Zimbrel::getCodeCallback);
+}
+
+void Zimbrel::getCodeFromSDK(const char* codePtr) {
+    if (!codePtr) {
+        Log::Error("[error] getCodeFromSDK: no code text; ignored");
+        return;
+    }
+    std::string code(codePtr);
+    if (std::this_thread::get_id() == mainThread.load()) {
+        msgGetCodeFromSDK(code);
+        return;
+    }
+    ZTimer::PostFromAnyThread([code = std::move(code)] {
+        if (Zimbrel* root = GETINSTANCE) root->msgGetCodeFromSDK(code);
     });
 }
 
-void Zimbrel::getCodeFromSDK(const char* codePtr) { msgGetCodeFromSDK(codePtr ? codePtr : ""); }
+void Zimbrel::getCodeCallback(const json::ObjectPtr& reply) { JQZimbrelShareSDK::StoreCodeTokens(reply); }
 
 void Zimbrel::OnClickGuestLogin() {
     auto* root = GETINSTANCE;

@@ -7,10 +7,13 @@
 // second root destroys its own object. StartUp() then runs the start-up:
 // platform flags, frame rate, languages, tweening, and the eight managers in
 // their fixed order, the last of which hands control to the scripts.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "platform/json/JsonValue.h"
 #include "platform/scene/Component.h"
 
 namespace zimbrel {
@@ -73,9 +76,17 @@ public:
     // After a completed sign-in: pairing screen (published) or main menu.
     static void OnClickGuestLogin();
     void OnEnterGamePlay() {}
-    // The WeChat code steps of the sign-in chain.
+    // The WeChat code steps of the sign-in chain. The code arrives as text
+    // on the main thread; it sends the token-from-code request.
     void msgGetCodeFromSDK(const std::string& code);
+    // A native plug-in's entry: copies the text (an 8-bit NUL-terminated
+    // code) and runs msgGetCodeFromSDK with it, posted to the main thread
+    // when called on another thread. Null is logged and ignored.
     void getCodeFromSDK(const char* codePtr);
+    // The token-from-code reply: the tokens are stored, then user info.
+    static void getCodeCallback(const json::ObjectPtr& reply);
+    // The thread the root was attached on (the main thread).
+    static inline std::atomic<std::thread::id> mainThread{};
 
     // The system language as the platform reports it ("Japanese", "English", ...).
     static std::string SystemLanguage();

@@ -184,7 +184,8 @@ TEST(AppProcessTest, CommandLineConventions) {
         {{"--seconds"}, 2, "", "--seconds needs a value"},
         {{"--headless=yes"}, 2, "", "--headless=yes takes no value"},
         {{"--no-such-option"}, 2, "", "unknown option --no-such-option"},
-        {{"--headless", "--seconds=1", "--data=" + data.path().string()}, 0, "(1.00 virtual s)", ""},
+        // Long enough for the first start's copy of the package (one asset a frame).
+        {{"--headless", "--seconds=3", "--data=" + data.path().string()}, 0, "(3.00 virtual s)", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.args[0]);

@@ -36,6 +36,11 @@
 #include "tests/fakes/play/RecordingDevices.h"
 #include "tests/support/TestSupport.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "webclient/social/ModuleShareUk.h"
+#include "platform/sdk/SocialSdk.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/modules/ModuleRecords.h"
+#include "shell/modules/UIDataFactory.h"
 
 namespace zimbrel {
 namespace {
@@ -408,6 +413,77 @@ TEST_F(BootTest, ASecondRootDestroysItself) {
     EXPECT_TRUE(other->destroyed());
     EXPECT_EQ(Zimbrel::GETINSTANCE, first);
     EXPECT_TRUE(first->started());
+}
+
+// A share window record opened in the app's own module manager makes the
+// window from its template; on this platform the social SDK's stand-in
+// ends a share in the failure prompt, the window stays open and nothing is
+// reported.
+TEST_F(BootTest, TheShareWindowOpensFromItsTemplateAndTheStandInFails) {
+    Settings::Set("net.loopback_only", "true");
+    RegisterAppScenes();
+    Engine::Get().LoadScene(0);
+    for (int i = 0; i < 500 && When("sign-in screen opened").empty(); ++i) Engine::Get().Tick(0.02);
+    Zimbrel* root = Zimbrel::GETINSTANCE;
+    ASSERT_TRUE(root && root->modulemanager && root->promptmanager);
+    LogCapture log;
+    UIDataPtr record = UIDataFactory::GetUIData(EModuleLayerUk::sharePanel);
+    ASSERT_NE(dynamic_cast<ModuleDataViZovir*>(record.get()), nullptr);
+    dynamic_cast<ModuleDataViZovir*>(record.get())->shareId = "https://svc.test/share/view/ab12";
+    auto* w = dynamic_cast<ModuleShareUk*>(root->modulemanager->OpenWindow(record, EModuleTransitionType::eMoveVerticle));
+    ASSERT_NE(w, nullptr);
+    Engine::Get().Pump(1.0);
+    for (auto& l : log.Lines()) EXPECT_EQ(l.text.find("template"), std::string::npos) << l.text;
+    EXPECT_EQ(UserDataUk::lastshareid, "ab12");
+    w->OnClickShareWeixin(true);
+    Engine::Get().Pump(0.5);
+    UILabel* text = root->promptmanager->promptUI.get()->GetUILabel("AttentionText1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), Localization::Get("key104") + ":" + SocialSdkStandIn::kError);
+    EXPECT_TRUE(w->gameObject()->activeSelf());
+    EXPECT_FALSE(log.Contains("直接分享"));
+    EXPECT_FALSE(log.Contains("/gather/share"));
+    Settings::Clear("net.loopback_only");
+}
+
+// The stand-ins on the start-up replay: a Weibo replay without a stored
+// profile asks the social SDK, whose stand-in fails; the new-attempt prompt
+// shows after 0.5 s, nothing signs in and the sign-in screen opens at 10 s.
+TEST_F(BootTest, AWeiboReplayWithTheStandInAsksAgainAndOpensTheSignInScreen) {
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    JQZimbrelServer::serverUrl = server.Url();
+    JQZimbrelServer::islogin = false;
+    Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
+    PlayerPrefs::SetInt("LOGINPLATFORM", 2);
+    ProtectedStore::Delete("SINAWEIBO");
+    LogCapture log;
+    Zimbrel* root = StartRoot();
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < 500 && When("main flow entered").empty(); ++i) Engine::Get().Tick(0.02);
+    ASSERT_EQ(When("main flow entered").size(), 1u);
+    const double start = When("main flow entered")[0];
+    // The stand-in answers within the replay; the prompt follows 0.5 s after
+    // the posted result (before the microphone prompt at 1 s).
+    auto title = [root] {
+        UILabel* l = root->promptmanager->promptUI.get()->GetUILabel("AttentionText1");
+        return l ? l->text() : std::string();
+    };
+    Engine::Get().Pump(0.4);
+    EXPECT_TRUE(log.Contains("Auth fail:SinaWeibo"));
+    EXPECT_NE(title(), Localization::Get("key107"));
+    Engine::Get().Pump(0.2);
+    EXPECT_EQ(title(), Localization::Get("key107"));
+    while (Engine::Get().time() - start < 9.9) Engine::Get().Tick(0.02);
+    EXPECT_TRUE(When("sign-in screen opened").empty());
+    Engine::Get().Pump(0.2);
+    auto opened = When("sign-in screen opened");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NEAR(opened[0] - start, 10, 0.05);
+    EXPECT_FALSE(JQZimbrelServer::islogin);
+    for (auto& r : server.Requests()) EXPECT_NE(r.path, "/login/thirdpartylogin");
+    PlayerPrefs::DeleteKey("LOGINPLATFORM");
+    JQZimbrelServer::serverUrl.clear();
 }
 
 // With the platform id set to another value than Android, the root takes

@@ -78,7 +78,7 @@ std::string FailText(const char* key) {
 }
 
 TEST(LessonRoadTest, TheRightTakeEndsWithThreeStars) {
-    AppRun r = PlayLesson("right", SAMPLE_SONG_LESSON);
+    AppRun r = PlayLesson("right", FIRST_LESSON_TAKE);
     ASSERT_EQ(r.status, 0) << r.all;
     for (const char* step : {"sign-in screen opened", "tap btnGuest", "tap btnSkip", "tap btnCourse", "tap btnLesson0",
                              "module 6 opened"})
@@ -96,11 +96,11 @@ TEST(LessonRoadTest, TheRightTakeEndsWithThreeStars) {
     EXPECT_NE(summary[0].find(std::to_string(hits) + " hits, " + std::to_string(misses) + " misses"),
               std::string::npos)
         << summary[0];
-    EXPECT_GE(hits, 37u) << r.all;  // at least 90 % of the 41 beats
+    EXPECT_GE(hits, 22u) << r.all;  // at least 90 % of the 24 beats of "Open strings"
 }
 
 TEST(LessonRoadTest, TheWrongTakeFails) {
-    AppRun r = PlayLesson("wrong", SAMPLE_SONG_WRONG);
+    AppRun r = PlayLesson("wrong", FIRST_LESSON_WRONG);
     ASSERT_EQ(r.status, 0) << r.all;
     auto summary = r.Matching("lesson result: ");
     auto window = r.Matching("result window: ");
@@ -111,7 +111,7 @@ TEST(LessonRoadTest, TheWrongTakeFails) {
     const std::string fail = FailText("key207");
     ASSERT_FALSE(fail.empty());
     EXPECT_NE(window[0].find("\"" + fail + "\""), std::string::npos) << window[0];
-    EXPECT_GE(r.Matching("): miss, heard").size(), 30u) << r.all;
+    EXPECT_GE(r.Matching("): miss, heard").size(), 19u) << r.all;
     EXPECT_LE(r.Matching("): hit, combo").size(), 5u) << r.all;
 }
 

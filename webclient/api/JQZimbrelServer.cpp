@@ -22,7 +22,6 @@
 
 namespace zimbrel {
 namespace {
-const char* kNoClient = "the WeChat requests are not available in this build";
 const char* kAppVersion = "2.1.0";
 // Seconds from 0001-01-01 to 1970-01-01.
 constexpr int64_t kEpochSeconds = 62135596800LL;
@@ -792,15 +791,47 @@ void JQZimbrelServer::informSystemInform(TextAction callBack) {
     });
 }
 
-void JQZimbrelServer::WeixinTokenWeb(const std::string&, std::function<void(json::ObjectPtr)> callback) {
-    Log::Error(std::string("[error] WeixinTokenWeb: ") + kNoClient);
-    // A failed request answers with no reply, on a later frame like a real one.
-    if (callback) ZTimer::Instance()->RunOnMainThread([callback] { callback(nullptr); }, 0);
+// ---- WeChat requests -----------------------------------------------------------
+
+Task JQZimbrelServer::WeixinRequest(const char* task, std::string url, WeixinAction callback) {
+    auto req = HttpClient::Get(std::move(url));
+    co_await WaitForRequest(req);
+    // The address carries the code, the secret or a token: only the error's text.
+    if (!req->error().empty()) Log::Error(std::string("[error] ") + task + ": " + req->error());
+    json::ObjectPtr reply;
+    if (req->error().empty()) {
+        json::Value v = json::Decode(req->text());
+        if (v.isObject()) reply = v.asObject();
+        else Log::Error(std::string("[error] ") + task + ": the reply is not a JSON object");
+    }
+    req.reset();
+    if (callback) callback(reply);
 }
 
-void JQZimbrelServer::WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback) {
-    WeixinTokenWeb(url, std::move(callback));
+Task JQZimbrelServer::WeixinGetToken(std::string url, WeixinAction callback) {
+    return WeixinRequest("WeixinGetToken", std::move(url), std::move(callback));
+}
+Task JQZimbrelServer::WeixinLogin(std::string url, WeixinAction callback) {
+    return WeixinRequest("WeixinLogin", std::move(url), std::move(callback));
+}
+Task JQZimbrelServer::WeixinRefrshToken(std::string url, WeixinAction callback) {
+    return WeixinRequest("WeixinRefrshToken", std::move(url), std::move(callback));
+}
+Task JQZimbrelServer::WeixinUserInfo(std::string url, WeixinAction callback) {
+    return WeixinRequest("WeixinUserInfo", std::move(url), std::move(callback));
 }
 
+void JQZimbrelServer::WeixinGetTokenWeb(const std::string& url, WeixinAction callback) {
+    ZTimer::GetAddACorotine(WeixinGetToken(url, std::move(callback)));
+}
+void JQZimbrelServer::WeixinTokenWeb(const std::string& url, WeixinAction callback) {
+    ZTimer::GetAddACorotine(WeixinLogin(url, std::move(callback)));
+}
+void JQZimbrelServer::WeixinRefreshTokenWeb(const std::string& url, WeixinAction callback) {
+    ZTimer::GetAddACorotine(WeixinRefrshToken(url, std::move(callback)));
+}
+void JQZimbrelServer::WeixinUserInfoWeb(const std::string& url, WeixinAction callback) {
+    ZTimer::GetAddACorotine(WeixinUserInfo(url, std::move(callback)));
+}
 
 }  // namespace zimbrel

@@ -150,10 +150,18 @@ public:
     // "weibo.image_host") + "/{0}/180/0/1" with {0} the value.
     static std::string WeiboAvatar(const std::string& value);
 
-    // ---- WeChat requests (not built yet) ---------------------------------
-    // Each call logs that and answers with no reply, on a later frame.
-    void WeixinTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
-    void WeixinGetTokenWeb(const std::string& url, std::function<void(json::ObjectPtr)> callback);
+    // ---- WeChat requests ---------------------------------------------------
+    // One family of GET runners over TLS to the WeChat API: no headers,
+    // nothing added to the address. Each starts a stepwise task that logs a
+    // transfer error's text (never the address), decodes the reply and
+    // calls the handler exactly once: with the reply's map, or with none when
+    // the transfer failed or the reply is not a JSON object. A handler of
+    // none is allowed (nothing is called).
+    using WeixinAction = std::function<void(json::ObjectPtr)>;
+    void WeixinGetTokenWeb(const std::string& url, WeixinAction callback);       // token from code
+    void WeixinTokenWeb(const std::string& url, WeixinAction callback);          // token check
+    void WeixinRefreshTokenWeb(const std::string& url, WeixinAction callback);   // token refresh
+    void WeixinUserInfoWeb(const std::string& url, WeixinAction callback);       // user info
 
     // ---- progress sync and profile ---------------------------------------
     // Sends the progress record as it is now (SyncUserData); fire and forget.
@@ -226,6 +234,18 @@ public:
     // The failure prompt of the transfers; its OK leads to the main menu.
     void DownloadError(const std::string& errorMsg);
 
+    // Publishes a recording: asks the web service for an upload token, posts
+    // the MP3 with the token, the title and the course id to uploadUrl, and
+    // hands finishAction the share page address of the new recording (the
+    // bare prefix when the reply names no id). The first step runs within the
+    // call. No overlay of its own: a failure shows DownloadError ("key278"
+    // for the token step, "key277" for the upload) and finishAction does not
+    // run. finishAction is required: without it nothing is sent (logged).
+    // The upload token is a credential: only the form's "token" part carries
+    // it, and no log line does.
+    void UploadFile(const std::string& title, const std::string& courseID, std::string filedata,
+                    std::function<void(std::string)> finishAction);
+
     // The lesson video, downloaded first when it is not stored; `loading` is
     // the time-out in seconds of frame time (total twice that, no progress
     // for that long). onFinish also runs when the download fails.
@@ -254,6 +274,13 @@ private:
     Task DownPackage(std::string url, std::function<void()> finishAction, std::function<void(float)> processAction,
                      std::function<void(const std::string& error)> failed);
     bool UnpackPackage(const std::string& bytes);
+    Task WeixinGetToken(std::string url, WeixinAction callback);
+    Task WeixinLogin(std::string url, WeixinAction callback);
+    Task WeixinRefrshToken(std::string url, WeixinAction callback);
+    Task WeixinUserInfo(std::string url, WeixinAction callback);
+    static Task WeixinRequest(const char* task, std::string url, WeixinAction callback);
+    Task UploadFileAndShare(std::string title, std::string courseID, std::string filedata,
+                            std::function<void(std::string)> finishAction);
     Task DownLoadVideo(std::string key, bool directPlay, std::function<void(float)> process, float loading,
                        std::function<void()> onFinish, std::function<void()> onclose);
     Task DownloadImg(std::string coverimg, std::string path);

@@ -70,7 +70,16 @@ void BindJQZimbrelServer(lua_State* L) {
         .Method("DownloadCourse", &W::DownloadCourse)
         .Method("DownloadLibrary", &W::DownloadLibrary)
         .Method("MusicZipPathFunc", &W::MusicZipPathFunc)
+        .Method("WeixinGetTokenWeb", &W::WeixinGetTokenWeb)
+        .Method("WeixinTokenWeb", &W::WeixinTokenWeb)
+        .Method("WeixinRefreshTokenWeb", &W::WeixinRefreshTokenWeb)
+        .Method("WeixinUserInfoWeb", &W::WeixinUserInfoWeb)
         .Method("DownloadError", &W::DownloadError)
+        // The file's bytes are a string.
+        .Method("UploadFile", Fn([](W* w, std::string title, std::string courseID, std::string filedata,
+                                    std::function<void(std::string)> finishAction) {
+                    w->UploadFile(title, courseID, std::move(filedata), std::move(finishAction));
+                }))
         .Method("PlayVideo", &W::PlayVideo)
         .Method("DownloadCover", &W::DownloadCover)
         // Scripts cannot hold a task: the download is queued on the scheduler.

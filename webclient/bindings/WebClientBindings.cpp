@@ -7,6 +7,7 @@ namespace zimbrel {
 void RegisterWebClientBindings() {
     ScriptBinders::Add("JQZimbrelServer", BindJQZimbrelServer);
     ScriptBinders::Add("JQZimbrelShareSDK", BindJQZimbrelShareSDK);
+    ScriptBinders::Add("ModuleShareUk", BindModuleShareUk);
     ScriptBinders::Add("HttpUtils", BindHttpUtils);
 }
 

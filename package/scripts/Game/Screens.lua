@@ -53,9 +53,11 @@ Screens.handlers[2] = {
 
 -- bluetooth (3): Game/Pairing.lua.
 
--- mainUI: Course opens the level-type selection of the first level.
+-- mainUI: Course opens the level-type selection of the first level; the
+-- beginner course opens the course map over the menu, whose Back returns.
 Screens.handlers[4] = {
     load = function(screen, data)
+        onClick(screen, "btnNewcomer", function() open(EModuleLayerUk.newComer) end)
         onClick(screen, "btnCourse", function()
             local mm = modules()
             local levels = Config.Instance():gameCourseConfig()

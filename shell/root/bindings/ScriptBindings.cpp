@@ -56,6 +56,7 @@ void RegisterScriptBindings() {
     ScriptBinders::Add("Json", BindJson);
     ScriptBinders::Add("PlayerPrefs", BindPlayerPrefs);
     ScriptBinders::Add("Time", BindTime);
+    ScriptBinders::Add("SocialSdk", BindSocialSdk);
 }
 
 }  // namespace zimbrel

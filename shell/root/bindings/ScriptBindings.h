@@ -62,6 +62,7 @@ void BindFile(lua_State* L);
 void BindJson(lua_State* L);
 void BindPlayerPrefs(lua_State* L);
 void BindTime(lua_State* L);
+void BindSocialSdk(lua_State* L);
 void BindInput(lua_State* L);
 // Engine objects and the UI toolkit
 void BindComponent(lua_State* L);

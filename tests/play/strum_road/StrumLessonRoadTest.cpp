@@ -1,11 +1,11 @@
 // The strum lesson road: the first lesson of course level 2 ("down_strum",
-// four down strokes at 90 bpm; its song is the sample song) opened through
-// the loading screen in the whole app, in process, on the wall clock. The
-// stage buttons are tapped as they show, as a finger would; the real device
-// library hears a take rendered from the lesson and the song through the
-// capture file. The right take passes every practice stroke and ends in the
-// result window with 3 stars; the wrong one (Am for C, every song chord as
-// another) passes none and gets no star.
+// four down strokes at 90 bpm; its song is its own chart, C and G strummed
+// down on every beat) opened through the loading screen in the whole app, in
+// process, on the wall clock. The stage buttons are tapped as they show, as
+// a finger would; the real device library hears a take rendered from the
+// lesson and the song through the capture file. The right take passes every
+// practice stroke and ends in the result window with 3 stars; the wrong one
+// (Am for C, every song chord as another) passes none and gets no star.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -133,7 +133,8 @@ protected:
     // Renders the take, boots, opens the lesson and plays the road.
     RoadResult Play(bool right) {
         RoadResult out;
-        auto chart = ReadFile(fs::path(ZIMBREL_SOURCE_DIR) / "package/Cource/sample_song.json", size_t(1) << 20);
+        auto chart =
+            ReadFile(fs::path(ZIMBREL_SOURCE_DIR) / "package/Cource/lesson_down_strum.json", size_t(1) << 20);
         EXPECT_TRUE(chart);
         samplesong::Song song;
         std::string why;
@@ -159,6 +160,7 @@ protected:
         auto course = (*(*list)[2]->courses)[0];
         EXPECT_EQ(course->name.value_or(""), "down_strum");
         EXPECT_EQ(course->beats.value_or(""), "-1,-1,-1,-1");
+        EXPECT_EQ(course->gtp.value_or(""), "lesson_down_strum");  // the chart the take is rendered from
         UserDataUk::GetUserData().currentSelectLevel = 2;
         UserDataUk::GetUserData().currentSelectDiffuclut = 0;
         UserDataUk::currentCourceGtpName = course->gtp.value_or("");

@@ -1,9 +1,12 @@
-// The loading screen and the recording window as the scripts reach them.
+// The loading screen, the recording window and the course screens as the
+// scripts reach them.
 #include <gtest/gtest.h>
 
 #include "platform/script/LuaBind.h"
 #include "platform/script/LuaState.h"
 #include "platform/ui/Widgets.h"
+#include "screens/course/ModuleNewcomerLevelUk.h"
+#include "screens/course/ModuleNewcomerUk.h"
 #include "screens/loading/ModuleLoadingUk.h"
 #include "screens/recording/ModuleRecording.h"
 #include "platform/script/ScriptBinders.h"
@@ -36,6 +39,32 @@ TEST_F(ScreensBindingTest, ScriptsReachTheLoadingScreensStateAndSteps) {
     )"));
     EXPECT_EQ(screen->downloadId2.value_or(""), "pack");
     EXPECT_TRUE(screen->cancel);
+}
+
+TEST_F(ScreensBindingTest, ScriptsReachTheCourseScreens) {
+    RegisterScriptBindings();
+    LuaState lua;
+    ScriptBinders::BindAll(lua.L());
+    auto mapObj = GameObject::Create("UI_Newcomer");
+    auto* map = mapObj->AddComponent<ModuleNewcomerUk>();
+    auto levelObj = GameObject::Create("UI_NewcomerLevel");
+    auto* level = levelObj->AddComponent<ModuleNewcomerLevelUk>();
+    lua::Stack<ModuleNewcomerUk*>::Push(lua.L(), map);
+    lua_setglobal(lua.L(), "map");
+    lua::Stack<ModuleNewcomerLevelUk*>::Push(lua.L(), level);
+    lua_setglobal(lua.L(), "level");
+    ASSERT_TRUE(lua.DoString(R"(
+        assert(map:GetModuleID() == 38 and type(map.levelBtns) == "table")
+        map:enterLevel(3)  -- locked at progress 0: only logged
+        assert(level:GetModuleID() == 39 and level.curLightIndex == 3 and #level.timerIdArray == 0)
+        level.levelIndex = 4
+        level.isReview = true
+        level.rightTimes = 2
+        level:OnClickReply()
+    )"));
+    EXPECT_EQ(level->levelIndex, 4);
+    EXPECT_TRUE(level->isReview);
+    EXPECT_EQ(level->rightTimes, 2);
 }
 
 TEST_F(ScreensBindingTest, ScriptsReachTheRecordingWindowsStateAndReadings) {

@@ -88,6 +88,8 @@ TEST(GeneratedManifest, ListsTheStagedFilesWithTheirMd5) {
                              "Config/Cource/newcourses.json", "Config/Cource/newcourses_en.json",
                              "Config/Cource/newcourses_jp.json", "Cource/sample_song.json", "Cource/sample_song.txt",
                              "Cource/sample_song.prc", "Cource/sample_song.mp3", "Wav/sample_song.wav",
+                             "Config/songlibrary.json", "Cource/lesson_open_strings.json",
+                             "Cource/lesson_open_strings.mp3", "Cource/greensleeves.prc", "Cource/synth_backing.txt",
                              "Audio/beat1.mp3", "Audio/up.mp3", "Audio/down.mp3", "Audio/strokedown.mp3",
                              "Audio/strokeup.mp3", "Audio/beat2.mp3"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), must), listed.end()) << must;

@@ -555,13 +555,13 @@ TEST_F(HandOffTest, EveryBinderRunsCleanly) {
           "ResHandle", "EResType", "EFileType", "EResHandleState", "AudioManager", "JQZimbrelBLE",
           "JQZimbrelRecord", "JQZimbrelAudio", "ResultInfo", "PluginManager", "JQZimbrelServer",
           "JQZimbrelShareSDK", "HttpUtils", "HttpStream", "HttpWebResponse", "FreqUtil", "GameUtil", "GameUtilManager", "model", "beat", "ukCourseData",
-          "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialPlatform", "PlayerPrefs", "Time", "Debug", "File",
+          "libSongData", "ModuleDataUkRanking", "PromptManager", "EAlterType", "SocialSdk", "PlayerPrefs", "Time", "Debug", "File",
           "Component", "Transform", "Vector2", "UIWidget", "UIPanel", "UILabel", "UIBasicSprite", "UISprite",
           "UITexture", "UIButton", "UIToggle", "UISlider", "UIEventListener", "UIGrid", "UIScrollView", "SpringPanel",
           "UITweener", "TweenPosition", "TweenScale", "TweenRotation", "TweenAlpha", "TweenColor", "TweenFill", "Tween",
           "Sequence", "Tweens", "Ease", "LoopType", "UpdateType", "Input", "KeyCode", "UIPivot", "UIClipping",
           "UILabelOverflow", "UISpriteType", "UIFillDirection", "ComCoverFlow", "UIEndlessList", "ModuleSettingUk", "ModuleChordLibraryUk",
-          "ModuleSongInfoUk", "ModuleGameUkSing", "ModuleGameStrike"}) {
+          "ModuleSongInfoUk", "ModuleGameUkSing", "ModuleGameStrike", "ModuleShareUk"}) {
         lua_getglobal(state.L(), global);
         EXPECT_TRUE(lua_istable(state.L(), -1)) << global;
         lua_pop(state.L(), 1);

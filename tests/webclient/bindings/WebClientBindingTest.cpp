@@ -109,6 +109,35 @@ TEST_F(WebClientBindingTest, ScriptsSignInRenameAndLogOut) {
     UserDataUk::ResetForTests();
 }
 
+TEST_F(WebClientBindingTest, ScriptsUploadARecordingAndReachTheShareService) {
+    BindJQZimbrelShareSDK(lua_.L());
+    server_.Route("/user/getuptoken", test::CannedReply{200, R"({"success":true,"userObj":"up-tok"})"});
+    server_.Route("/upload", test::CannedReply{200, R"({"success":true,"userObj":{"id":"abc"}})"});
+    const std::string savedUpload = JQZimbrelServer::uploadUrl;
+    JQZimbrelServer::uploadUrl = server_.Url("/upload");
+    ASSERT_TRUE(lua_.DoString(R"(
+        shared = nil
+        server:UploadFile("take", "1024", "ID3\0\1\2", function(url) shared = url end)
+        assert(JQZimbrelShareSDK.IsInstallApp("com.none") == false)
+        assert(JQZimbrelShareSDK.PlatformName(0) == "SinaWeibo")
+        assert(JQZimbrelShareSDK.openPackage == nil)
+    )"));
+    bool done = false;
+    for (int i = 0; i < 5000 && !done; ++i) {
+        Engine::Get().Tick(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lua_getglobal(lua_.L(), "shared");
+        done = !lua_isnil(lua_.L(), -1);
+        lua_pop(lua_.L(), 1);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(lua_.DoString("assert(shared == JQZimbrelServer.ShareFileUrl('abc'), shared)"));
+    ASSERT_EQ(server_.RequestCount(), 2u);
+    EXPECT_NE(server_.Requests()[1].body.find(std::string("ID3\0\1\2", 6)), std::string::npos);
+    JQZimbrelServer::uploadUrl = savedUpload;
+    JQZimbrelShareSDK::IsInstallAppTable.clear();
+}
+
 TEST_F(WebClientBindingTest, ScriptsReadDecodedItemsAsTables) {
     server_.Route("/music/pagesearch", test::CannedReply{200, R"({"success":true,"userObj":{"totalPages":3,
         "totalCount":25,"curPageNum":2,"items":[{"id":"s1","name":"Sun","tags":["a","b"],"meta":{"bpm":90}},{"id":"s2"}]}})"});
