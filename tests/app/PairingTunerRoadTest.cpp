@@ -2,7 +2,8 @@
 // guest sign-in, the pairing screen's scan list with the simulated
 // instrument, a tap on it, the main menu once connected; then the tuner
 // with a plucked A string as the microphone: the wrong string reads too
-// high, the first string (A4) reads in tune, and Back stops the analyser.
+// high, the first string (A4) reads in tune, and Back stops the analyser;
+// last the pairing screen opened from the settings screen returns there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -184,6 +185,14 @@ TEST_F(PairingTunerRoadTest, TheSimulatedInstrumentPairsAndThePluckedAStringRead
     // Back returns to the main menu and stops the analyser the tuner started.
     ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
     EXPECT_TRUE(Run(2, [&] { return !audio->isValiding; })) << "stopped as the tuner closes";
+
+    // Opened from the settings screen, the pairing screen shows the link it
+    // found and, connected again, returns there instead of the main menu.
+    ASSERT_TRUE(TapTo({"btnSettings", "BtnBlueTooth"}, int(EModuleLayerUk::bluetooth)));
+    EXPECT_EQ(Sprite("bleState"), "bleOn");
+    ASSERT_TRUE(Run(3, [] { return Text("lbDevice") == "Zimbrel Fretboard (simulated)"; })) << Text("lbDevice");
+    ASSERT_TRUE(TapTo({"btnDevice1"}, int(EModuleLayerUk::setting))) << OpenModule();
+    EXPECT_TRUE(JQZimbrelBLE::IsBleConnect);
     EXPECT_FALSE(Logged("tuner: string 1 (A4) in tune").empty());
     EXPECT_TRUE(Logged("tuner: string 2 (E4) in tune").empty());
     for (const char* bad : {"lua", "script"})
