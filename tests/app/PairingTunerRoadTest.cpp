@@ -25,7 +25,7 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/UIDataFactory.h"
 #include "shell/root/Zimbrel.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WholeAppTest.h"
 #include "tools/chordsynth/ChordSynth.h"
 
 namespace zimbrel {
@@ -33,8 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PairingTunerRoadTest : public test::EngineTest {
+class PairingTunerRoadTest : public test::WholeAppTest {
 protected:
+    PairingTunerRoadTest() : WholeAppTest(VALIDMANAGER_TEST_LIBRARY) {}
     void SetUp() override {
         // Twenty seconds of the open A string plucked once a second, read at
         // its real pace: the microphone of the whole road.
@@ -46,31 +47,17 @@ protected:
         ASSERT_TRUE(chordsynth::WriteWav(tone_.string(), pcm, kRate));
         ::setenv("VALIDMANAGER_CAPTURE", ("file:" + tone_.string()).c_str(), 1);
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
-        EngineTest::SetUp();
-        Settings::Set("validmanager.path", VALIDMANAGER_TEST_LIBRARY);
-        Settings::Set("ble.transport", "sim");
-        Settings::Set("audio.device", "null");
-        Narration::SetListener([this](const std::string& l) { lines.push_back(l); });
+        WholeAppTest::SetUp();
         logId_ = Log::AddListener([this](const LogLine& l) {
             std::lock_guard lock(logMutex_);
             log_.push_back(l.text);
         });
     }
     void TearDown() override {
-        Narration::SetListener(nullptr);
         Log::RemoveListener(logId_);
-        Engine::Reset();
-        ::unsetenv("VALIDMANAGER_CAPTURE");
-        ::unsetenv("VALIDMANAGER_CAPTURE_PACE");
-        for (const char* k : {"validmanager.path", "ble.transport", "audio.device"}) Settings::Clear(k);
-        EngineTest::TearDown();
+        WholeAppTest::TearDown();
         std::error_code ec;
         fs::remove(tone_, ec);
-    }
-    bool Said(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
     }
     static int OpenModule() {
         auto* root = Zimbrel::GETINSTANCE;
@@ -128,7 +115,6 @@ protected:
     }
 
     fs::path tone_;
-    std::vector<std::string> lines;
     int logId_ = 0;
     std::mutex logMutex_;
     std::vector<std::string> log_;
