@@ -612,7 +612,7 @@ TEST_F(RecordingTest, ShareAgainstALocalUploadEndpoint) {
         plugins->zimbrelServer->UploadFile(t, i, std::move(b), std::move(f));
     };
     server.Route("/api/user/getuptoken", test::CannedReply{200, R"({"success":true,"userObj":"up-token"})"});
-    const std::string take("ID3\0\xff\xfb take", 14);
+    const std::string take("ID3\0\xff\xfb take", 11);
     ASSERT_TRUE(WriteFileAtomic(RecordingFile(), take));
     struct Case {
         const char* what;
