@@ -5,6 +5,8 @@ local Frame = require "Frame"
 local Configuration = require "Game.Configuration"
 local Screens = require "Game.Screens"
 require "Game.SignIn"
+require "Game.Pairing"
+require "Game.Tuner"
 
 Managers = {}
 

@@ -233,8 +233,8 @@ void ModuleGameUkSing::InitComponents() {
     Show(btnPlay.get(), false);
     Show(btnPause.get(), true);
 
-    // Click handlers. Those of the settings panel, the switches, the tuner
-    // and the practice controls are bound with their handlers.
+    // Click handlers; those of the settings panel, the switches, the tuner
+    // and the practice controls with the touch listeners below.
     auto bind = [this](const char* node, std::function<void()> fn, const char* name) {
         BindClick(play::NodeAs<UIButton>(*this, node), std::move(fn), this, name);
     };
@@ -270,13 +270,12 @@ void ModuleGameUkSing::InitComponents() {
     if (auto* t = recordingLight.get()) t->duration = halfBeat;
 
     practiceMode = false;
-    // The loop flags', the play knob's and the speed knob's touch handlers
-    // come with the practice loop; the listeners are found here.
     practiceProcessTipBegin = play::NodeAs<UIEventListener>(*this, "btnFlagA");
     practiceProcessTipEnd = play::NodeAs<UIEventListener>(*this, "btnFlagB");
     playProcessTip = play::NodeAs<UIEventListener>(*this, "processTip");
     btnSpeed = play::NodeAs<UIEventListener>(*this, "btnSpeed");
 
+    BindPracticeListeners();
     if (auto* knob = btnSpeed.get()) knob->gameObject()->transform().localPosition = {60, 0, 0};
     if (auto* l = lbSpeed.get()) l->SetText("1x");
 
@@ -284,6 +283,7 @@ void ModuleGameUkSing::InitComponents() {
     play::ShowNode(*this, "btnPausePractice", true);
 
     processFill_ = play::NodeAs<UISprite>(*this, "processFill");
+    processFillPractice_ = play::NodeAs<UISprite>(*this, "processFillPractice");
     processTip_ = play::FindNode(*this, "processTip");
     processLeft_ = play::FindNode(*this, "ProcessLeftCorner");
     processRight_ = play::FindNode(*this, "ProcessRightCorner");

@@ -6,7 +6,9 @@
 // layout, the vocal-track switch, the start after the opening fade, the
 // tear-down with the usage report, the sheet builder, and the run: the clock
 // behind the backing track, the colouring, the count-down, pause, restart,
-// the recording of a take and the first-use guide. Main thread only, except
+// the recording of a take and the first-use guide; and the practice mode:
+// a loop between two flags at another speed, the settings panel and its
+// switches. Main thread only, except
 // the recorder's event receiver, which only writes the event slot.
 #include <atomic>
 #include <cstdint>
@@ -109,6 +111,40 @@ public:
     void FinishRecording();
     // Starts track 4 (the vocal track) in step with track 1, nearly silent.
     void PlayMusicTracks();
+
+    // --- practice loop, speed, tracks and toggles ---
+    // The progress axis runs from -720 to 720.
+    static constexpr float kAxisHalf = 720;
+    static constexpr float kAxis = 1440;
+    // Closest two flags may stand, axis units.
+    static constexpr float kFlagGap = 60;
+    static constexpr float kKnobHalf = 170;
+    // The jumps that share the measure seek.
+    enum class SeekJump { LoopAtB, LoopAtEnd, FlagA, PlayTip };
+    void ChangePracticeMode();
+    void OnDragPressTipBegin(GameObject* go, Vec2 delta);
+    void OnPressTipBegin(GameObject* go, bool pressed);
+    void OnDragPressTipEnd(GameObject* go, Vec2 delta);
+    void OnPressTipEnd(GameObject* go, bool pressed);
+    void OnDragPlayProcess(GameObject* go, Vec2 delta);
+    void OnPressPlayProcess(GameObject* go, bool pressed);
+    void OnPressSpeed(GameObject* go, bool pressed);
+    void OnDragSpeed(GameObject* go, Vec2 delta);
+    void OnClickPeopleVoice();
+    void OnClickBeatMachine();
+    void OnClickBeatNotify();
+    void OnClickSetting();
+    void OnClickSettingPractice();
+    void OnClickCloseSetting();
+    void OnClicTune();
+    // Moves the sheet, the clock and track 1 to the measure holding t.
+    void SeekMeasure(float t, SeekJump jump);
+    // Time of an axis x on the backing track; 0 while its length is unknown.
+    float AxisTime(float x) const;
+    // Axis x of a track time; `fallback` while the length is unknown.
+    float TimeAxis(float t, float fallback) const;
+    // The label of a knob x.
+    static const char* SpeedLabel(float x);
 
     // --- guide ---
     void GuidePlayNext();
@@ -227,13 +263,20 @@ private:
     void GuideCopyButton(const char* node);
     void GuideCopySprite(const char* node);
     void DestroyGuideCopies();
+    void OpenSetting(bool practice);
+    void BindPracticeListeners();
+    // Sets the clock running again after a held flag or tip, when the song
+    // has started and is not paused.
+    void ReleaseHold();
+    float FlagX(const Weak<UIEventListener>& flag) const;
+    void SetFlagX(const Weak<UIEventListener>& flag, float x);
 
     uint32_t openGeneration_ = 0;
     bool sheetBuilt_ = false;
     // DidfinishTransition came before the sheet was built: start after it.
     bool startPending_ = false;
     // Nodes the frame reads, found at set-up.
-    Weak<UISprite> processFill_;
+    Weak<UISprite> processFill_, processFillPractice_;
     Weak<GameObject> processTip_, processLeft_, processRight_;
 };
 

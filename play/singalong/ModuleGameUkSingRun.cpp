@@ -121,8 +121,9 @@ void ModuleGameUkSing::Update() {
     }
     if (recordingState) UpdateRecording();
     if (isGameEnd) {
-        // The practice loop back to flag A comes with the practice mode.
-        if (!practiceMode && isGameStart) {
+        if (practiceMode) {
+            SeekMeasure(AxisTime(FlagX(practiceProcessTipBegin)), SeekJump::LoopAtEnd);
+        } else if (isGameStart) {
             StopMusic();
             isPlaying = false;
             isGameStart = false;
@@ -201,9 +202,18 @@ void ModuleGameUkSing::RevertColors() {
 
 void ModuleGameUkSing::UpdateProcessFill() {
     AudioManager* audio = Audio();
-    const float a = Share(BGMTimePos, audio ? audio->GetBGMLength() : 0.0f);
-    // The section fill between the loop flags comes with the practice mode.
-    if (practiceMode) return;
+    float a = Share(BGMTimePos, audio ? audio->GetBGMLength() : 0.0f);
+    if (practiceMode) {
+        const float aA = (FlagX(practiceProcessTipBegin) + kAxisHalf) / kAxis;
+        const float aB = (FlagX(practiceProcessTipEnd) + kAxisHalf) / kAxis;
+        if (a > aB) {
+            SeekMeasure(AxisTime(FlagX(practiceProcessTipBegin)), SeekJump::LoopAtB);
+            a = aA;
+        }
+        if (auto* fill = processFillPractice_.get())
+            fill->SetDimensions(int32_t(std::max(2.0f, BarWidth(a - aA, 1440))), fill->height);
+        return;
+    }
     if (auto* fill = processFill_.get()) fill->SetDimensions(int32_t(BarWidth(a, 1440)), fill->height);
     if (GameObject* tip = processTip_.get()) {
         const Vec3 from = processLeft_ ? processLeft_->transform().localPosition : Vec3{};
@@ -440,7 +450,7 @@ void ModuleGameUkSing::OnClickRestartSong() {
     currentBeatIndex = -1;
     currentMeasureIndex = -1;
     if (practiceMode) {
-        if (auto* fill = play::NodeAs<UISprite>(*this, "processFillPractice")) fill->SetDimensions(2, fill->height);
+        if (auto* fill = processFillPractice_.get()) fill->SetDimensions(2, fill->height);
     } else {
         if (GameObject* tip = processTip_.get())
             tip->transform().localPosition = {processLeft_ ? processLeft_->transform().localPosition.x : 0, 0, 0};

@@ -23,36 +23,20 @@
 #include "shell/config/Language.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WholeAppTest.h"
 #include "validmanager/vm_test.h"
 
 namespace zimbrel {
 namespace {
 
-class SettingsRoadTest : public test::EngineTest {
+class SettingsRoadTest : public test::WholeAppTest {
 protected:
+    SettingsRoadTest() : WholeAppTest(VALIDMANAGER_TEST_LIBRARY) {}
     void SetUp() override {
         // A capture file stands for the microphone, so the sign-in road is
         // not held by the microphone prompt.
         ::setenv("VALIDMANAGER_CAPTURE", "file:" ZIMBREL_FIXTURES "/resources/short.wav", 1);
-        EngineTest::SetUp();
-        Settings::Set("validmanager.path", VALIDMANAGER_TEST_LIBRARY);
-        Settings::Set("ble.transport", "sim");
-        Settings::Set("audio.device", "null");
-        Narration::SetListener([this](const std::string& l) { lines.push_back(l); });
-    }
-    void TearDown() override {
-        Narration::SetListener(nullptr);
-        Engine::Reset();
-        ::unsetenv("VALIDMANAGER_CAPTURE");
-        Zimbrel::ISFOREIGN = false;
-        for (const char* k : {"validmanager.path", "ble.transport", "audio.device"}) Settings::Clear(k);
-        EngineTest::TearDown();
-    }
-    bool Said(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
+        WholeAppTest::SetUp();
     }
     int OpenModule() const {
         auto* root = Zimbrel::GETINSTANCE;
@@ -94,13 +78,6 @@ protected:
         return g ? g->GetComponent<UILabel>() : nullptr;
     }
 
-    std::string Said() const {
-        std::string all;
-        for (const auto& l : lines) all += l + "\n";
-        return all;
-    }
-
-    std::vector<std::string> lines;
 };
 
 TEST_F(SettingsRoadTest, JapaneseSurvivesARestartAndTheChordLibraryLightsTheInstrument) {
@@ -113,7 +90,7 @@ TEST_F(SettingsRoadTest, JapaneseSurvivesARestartAndTheChordLibraryLightsTheInst
     JQZimbrelBLE* ble = Zimbrel::GETINSTANCE->pluginmanager->zimbrelBle.get();
     ble->ConnectBLE("sim-fretboard-1", nullptr, nullptr);
     ASSERT_TRUE(Run(2, [] { return JQZimbrelBLE::IsBleConnect; }));
-    ASSERT_TRUE(TapTo({"btnSkip"}, int(EModuleLayerUk::mainUI))) << Said() << OpenModule();
+    ASSERT_TRUE(TapTo({"btnSkip"}, int(EModuleLayerUk::mainUI))) << Narrated() << OpenModule();
 
     ASSERT_TRUE(TapTo({"btnSettings"}, int(EModuleLayerUk::setting)));
     Run(1, [] { return false; });  // the language handlers bind 0.5 s after opening
@@ -125,7 +102,7 @@ TEST_F(SettingsRoadTest, JapaneseSurvivesARestartAndTheChordLibraryLightsTheInst
     EXPECT_EQ(Language::Current(), "Japanese");
     EXPECT_EQ(title->text(), Localization::Get("setting.title"));
     EXPECT_NE(title->text(), english) << "the shown label switched language";
-    ASSERT_TRUE(TapTo({"BtnBack"}, int(EModuleLayerUk::mainUI))) << Said() << OpenModule();
+    ASSERT_TRUE(TapTo({"BtnBack"}, int(EModuleLayerUk::mainUI))) << Narrated() << OpenModule();
 
     // A restart of the preference store reads the choice back from its file.
     PlayerPrefs::Save();
@@ -155,7 +132,7 @@ TEST_F(SettingsRoadTest, JapaneseSurvivesARestartAndTheChordLibraryLightsTheInst
     Run(0.1, [] { return false; });
     // The package's C is frets 3, 0, 0, 0 from the first string: one light
     // at the first string's third fret, its number raised by 2 on the wire.
-    EXPECT_EQ(Frames(), std::vector<std::string>{"L 3:3"}) << Said();
+    EXPECT_EQ(Frames(), std::vector<std::string>{"L 3:3"}) << Narrated();
 }
 
 }  // namespace

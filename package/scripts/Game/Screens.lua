@@ -51,12 +51,7 @@ Screens.handlers[2] = {
     end,
 }
 
--- bluetooth: the pairing screen; Skip goes on to the main menu.
-Screens.handlers[3] = {
-    load = function(screen, data)
-        onClick(screen, "btnSkip", openMain)
-    end,
-}
+-- bluetooth (3): Game/Pairing.lua.
 
 -- mainUI: Course opens the level-type selection of the first level; the
 -- beginner course opens the course map over the menu, whose Back returns.
@@ -111,12 +106,7 @@ local function openLesson(levelIndex, lessonIndex, lesson)
     mm:JumpModule(request, EModuleTransitionType.eFadeInOut)
 end
 
--- tune: the tuner a paused play screen detours to; Back returns.
-Screens.handlers[8] = {
-    load = function(screen, data)
-        onClick(screen, "btnBack", goBack)
-    end,
-}
+-- tune (8): Game/Tuner.lua.
 
 -- gameTypeSelect: the level-type selection of one level. The result and
 -- pause windows pass the level's course data ("levelData", may be absent)

@@ -20,32 +20,14 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WholeAppTest.h"
 
 namespace zimbrel {
 namespace {
 
-class StrumTrainerRunTest : public test::EngineTest {
+class StrumTrainerRunTest : public test::WholeAppTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Settings::Set("validmanager.path", VALIDMANAGER_LIBRARY);
-        Settings::Set("ble.transport", "sim");
-        Settings::Set("audio.device", "null");
-        Narration::SetListener([this](const std::string& l) { lines.push_back(l); });
-    }
-    void TearDown() override {
-        Narration::SetListener(nullptr);
-        Engine::Reset();
-        Zimbrel::ISFOREIGN = false;
-        for (const char* k : {"validmanager.path", "ble.transport", "audio.device"}) Settings::Clear(k);
-        EngineTest::TearDown();
-    }
-    bool Said(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    StrumTrainerRunTest() : WholeAppTest(VALIDMANAGER_LIBRARY) {}
     // Boots as the boot scene does and waits for the sign-in road.
     void Boot() {
         RegisterAppScenes();
@@ -84,7 +66,6 @@ protected:
         EXPECT_EQ(mm->CurrentActiveModule->moduleID(), 31);
         return dynamic_cast<ModuleGameStrike*>(mm->Instance(31));
     }
-    std::vector<std::string> lines;
 };
 
 bool Missing(const std::string& l) {

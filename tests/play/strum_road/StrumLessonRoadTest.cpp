@@ -30,7 +30,7 @@
 #include "shell/modules/ModuleDataUkLoading.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/WholeAppTest.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
 
@@ -100,29 +100,9 @@ struct RoadResult {
     double songClock = -1;        // when the song clock started
 };
 
-class StrumLessonRoadTest : public test::EngineTest {
+class StrumLessonRoadTest : public test::WholeAppTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Settings::Set("validmanager.path", VALIDMANAGER_LIBRARY);
-        Settings::Set("ble.transport", "sim");
-        Settings::Set("audio.device", "null");
-        Narration::SetListener([this](const std::string& l) { lines.push_back(l); });
-    }
-    void TearDown() override {
-        Narration::SetListener(nullptr);
-        Engine::Reset();
-        ::unsetenv("VALIDMANAGER_CAPTURE");
-        ::unsetenv("VALIDMANAGER_CAPTURE_PACE");
-        Zimbrel::ISFOREIGN = false;
-        for (const char* k : {"validmanager.path", "ble.transport", "audio.device"}) Settings::Clear(k);
-        EngineTest::TearDown();
-    }
-    bool Said(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    StrumLessonRoadTest() : WholeAppTest(VALIDMANAGER_LIBRARY) {}
     std::vector<std::string> Matching(const std::string& text) const {
         std::vector<std::string> out;
         for (const auto& l : lines)
@@ -231,7 +211,6 @@ protected:
         return out;
     }
 
-    std::vector<std::string> lines;
 };
 
 TEST_F(StrumLessonRoadTest, TheRightTakePassesEveryPracticeStrokeAndEndsWithThreeStars) {

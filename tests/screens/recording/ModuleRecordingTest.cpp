@@ -29,7 +29,9 @@
 #include "shell/prompt/PromptManager.h"
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/resources/ResourceManager.h"
+#include "tests/fakes/net/LocalHttpServer.h"
 #include "tests/fakes/play/PlayWorld.h"
+#include "webclient/api/JQZimbrelServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel {
@@ -594,6 +596,77 @@ TEST_F(RecordingTest, ShareUploadsTheRecordingAndOpensTheShareWindowWithTheUrlAs
     ASSERT_TRUE(share->record);
     EXPECT_EQ(share->record->shareId.value_or(""), url);
     EXPECT_EQ(world->modules().CurrentActiveModule->moduleID(), int32_t(EModuleLayerUk::mainUI));
+}
+
+// Share through the web client against a local upload endpoint: the share
+// window gets the address made of the returned id, byte for byte; a failed
+// upload shows the transfer prompt and never finishes the upload.
+TEST_F(RecordingTest, ShareAgainstALocalUploadEndpoint) {
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    const std::vector<std::string> saved = {JQZimbrelServer::serverUrl, JQZimbrelServer::uploadUrl};
+    JQZimbrelServer::serverUrl = server.Url("/api");
+    JQZimbrelServer::uploadUrl = server.Url("/upload");
+    ModuleRecording::uploadFile = [this](const std::string& t, const std::string& i, std::string b,
+                                         ModuleRecording::UploadFinish f) {
+        plugins->zimbrelServer->UploadFile(t, i, std::move(b), std::move(f));
+    };
+    server.Route("/api/user/getuptoken", test::CannedReply{200, R"({"success":true,"userObj":"up-token"})"});
+    const std::string take("ID3\0\xff\xfb take", 11);
+    ASSERT_TRUE(WriteFileAtomic(RecordingFile(), take));
+    struct Case {
+        const char* what;
+        test::CannedReply upload;
+        bool shared;
+    } cases[] = {
+        {"accepted", test::CannedReply{200, R"({"success":true,"userObj":{"id":"Ab9-\u00e9"}})"}, true},
+        {"refused", test::CannedReply{503, "busy"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Route("/upload", c.upload);
+        ModuleRecording* w = Open();
+        ASSERT_TRUE(w);
+        w->OpenRecordFinishUI();
+        w->GetUIButton("BtnShare")->OnClick();
+        WindowPrompt* prompt = prompts->promptUI.get();
+        auto promptText = [&] {
+            UILabel* l = prompt ? prompt->GetUILabel("AttentionText1") : nullptr;
+            return l ? l->text() : std::string();
+        };
+        ASSERT_TRUE(test::PumpUntil(
+            [&] { return dynamic_cast<TestShareWindow*>(world->modules().currentUIWindow.get()) || !promptText().empty(); },
+            10));
+        world->Pump(0.5);
+        auto* share = dynamic_cast<TestShareWindow*>(world->modules().currentUIWindow.get());
+        bool sentTake = false;
+        for (auto& r : server.Requests()) sentTake = sentTake || (r.path == "/upload" && r.body.find(take) != std::string::npos);
+        EXPECT_TRUE(sentTake);
+        if (c.shared) {
+            ASSERT_TRUE(share && share->record);
+            EXPECT_EQ(share->record->shareId.value_or(""), JQZimbrelServer::ShareFileUrl("Ab9-\xc3\xa9"));
+        } else {
+            EXPECT_EQ(share, nullptr);
+            EXPECT_EQ(world->modules().currentUIWindow.get(), w) << "the upload never finished";
+            EXPECT_EQ(promptText(), Localization::Get("key277"));
+            // Its OK closes the window and the loading overlay, and goes to the main menu.
+            UIButton* ok = prompt->GetUIButton("1AttentionBtnYes");
+            ASSERT_TRUE(ok);
+            ok->OnClick();
+            world->Pump(1.0);
+            EXPECT_FALSE(prompts->IsLoading());
+            EXPECT_EQ(world->modules().currentUIWindow.get() && world->modules().currentUIWindow->gameObject()->activeSelf()
+                          ? world->modules().currentUIWindow.get()
+                          : nullptr,
+                      nullptr);
+            EXPECT_EQ(world->modules().CurrentActiveModule->moduleID(), int32_t(EModuleLayerUk::mainUI));
+        }
+        world->Pump(0.5);
+        if (share) world->modules().CloseWindow(false, EModuleTransitionType::eDirectOpen);
+        world->Pump(0.5);
+    }
+    JQZimbrelServer::serverUrl = saved[0];
+    JQZimbrelServer::uploadUrl = saved[1];
 }
 
 }  // namespace
