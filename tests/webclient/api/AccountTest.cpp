@@ -338,13 +338,15 @@ TEST_F(AccountTest, LevelScoresFromTheReply) {
 
 TEST_F(AccountTest, SignInState) {
     // Two successful sign-ins in flight: the callback runs once, for the
-    // first reply; the reply that arrives last decides the state.
+    // first reply; the reply that arrives last decides the state. The slow
+    // reply is held until the fast one has been taken in (its client report
+    // reached the server), however slowly this build runs.
     server_.Route("/login/login", std::function<CannedReply(const test::RecordedRequest&)>(
-                                      [](const test::RecordedRequest& r) {
+                                      [this](const test::RecordedRequest& r) {
                                           bool slow = r.body.find("username=slow") != std::string::npos;
-                                          CannedReply c{200, SignInReply(slow ? "slow-tok" : "fast-tok")};
-                                          c.stallSeconds = slow ? 0.4 : 0;
-                                          return c;
+                                          for (int i = 0; slow && i < 10000 && Count("/user/clientinfo") == 0; ++i)
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                          return CannedReply{200, SignInReply(slow ? "slow-tok" : "fast-tok")};
                                       }));
     int ran = 0;
     JQZimbrelServer::loginCallBack = [&] { ++ran; };
