@@ -35,8 +35,8 @@ double SweepHz(double t) { return kF0 * std::exp(std::log(kF1 / kF0) / kSeconds 
 double WorstAliasDb(const std::vector<float>& out, int rate) {
     const int n = 4096;
     std::vector<float> in(n);
-    std::vector<fftwf_complex> spec(n / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in.data(), spec.data(), FFTW_ESTIMATE);
+    std::vector<fftwf_complex> bins(n / 2 + 1);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in.data(), bins.data(), FFTW_ESTIMATE);
     std::vector<double> w(n);
     for (int i = 0; i < n; ++i) {
         double x = 2 * M_PI * i / (n - 1);
@@ -53,7 +53,7 @@ double WorstAliasDb(const std::vector<float>& out, int rate) {
         const double lo = f * 0.9 - 5 * binHz, hi = f * 1.1 + 5 * binHz;
         double peak = 0, stray = 0;
         for (int b = 1; b <= n / 2; ++b) {
-            double p = double(spec[size_t(b)][0]) * spec[size_t(b)][0] + double(spec[size_t(b)][1]) * spec[size_t(b)][1];
+            double p = double(bins[size_t(b)][0]) * bins[size_t(b)][0] + double(bins[size_t(b)][1]) * bins[size_t(b)][1];
             double hz = b * binHz;
             if (hz >= lo && hz <= hi) peak = std::max(peak, p);
             else if (hz > 20) stray = std::max(stray, p);
