@@ -14,6 +14,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UITemplate.h"
+#include "bench/play/SingSong.h"
 #include "play/singalong/ModuleGameUkSing.h"
 #include "play/widgets/PlayWidgets.h"
 #include "shell/core/Tool.h"
@@ -25,50 +26,6 @@ using namespace zimbrel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMeasures = 200;
-
-Ref<model> Song() {
-    auto m = std::make_shared<model>();
-    m->bpm = 120;
-    m->beatFlag = std::string("4:4");
-    m->measures = NewList<Ref<measureData>>();
-    std::string loop;
-    for (int i = 1; i <= kMeasures; ++i) {
-        auto md = std::make_shared<measureData>();
-        md->index = i;
-        for (int k = 0; k < 4; ++k) {
-            auto b = std::make_shared<beat>();
-            b->index = k;
-            b->length = 1;
-            b->chord = std::make_shared<chorddata>();
-            b->chord->chordType = std::string(k < 2 ? "C" : "G");
-            b->chord->fingerStrings = List<int32_t>(std::vector<int32_t>{k < 2 ? 3 : 1, 0, k < 2 ? 0 : 2, 1});
-            b->stroke = std::make_shared<strokedata>();
-            b->stroke->direction = k % 2 ? 1 : -1;
-            md->beats->push_back(b);
-        }
-        m->measures->push_back(md);
-        loop += (i > 1 ? "@|@" : "") + std::to_string(i);
-    }
-    m->loop = loop;
-    return m;
-}
-
-std::vector<lycSentenceData> Words() {
-    std::vector<lycSentenceData> out;
-    for (int i = 0; i < kMeasures; ++i) {
-        lycSentenceData line;
-        line.stime = float(i) * 2000;
-        line.words = NewList<Ref<lycWordData>>();
-        for (int w = 0; w < 4; ++w) {
-            auto word = std::make_shared<lycWordData>();
-            word->stime = float(w) * 500;
-            word->txt = "word" + std::to_string(w);
-            line.words->push_back(word);
-        }
-        out.push_back(line);
-    }
-    return out;
-}
 
 GameObject* Find(GameObject* g, const std::string& name) {
     for (auto& c : g->children()) {
@@ -88,8 +45,8 @@ void BM_SingSheet(benchmark::State& state) {
     if (!tpl) return state.SkipWithError("no template");
     auto root = tpl->Instantiate(nullptr);
     auto* sing = root->GetComponent<ModuleGameUkSing>();
-    if (!sing || !sing->Init(Song())) return state.SkipWithError("no screen");
-    sing->lycData = Words();
+    if (!sing || !sing->Init(bench::SingSong(kMeasures))) return state.SkipWithError("no screen");
+    sing->lycData = bench::SingWords(kMeasures, 0);
     sing->InitComponents();
     GameObject* view = Find(root.get(), "SingingView");
     GameObject* row = Find(root.get(), "RowExample");
