@@ -20,6 +20,7 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/support/StrumLesson.h"
 #include "tests/support/WholeAppTest.h"
 
 namespace zimbrel {
@@ -39,25 +40,8 @@ protected:
     // Opens the strum lesson `lesson` of course level `level` through the
     // loading screen, as the scripts do, and lets it appear.
     ModuleGameStrike* OpenLesson(int level, int lesson) {
-        const auto& list = Config::Instance()->gameCourseConfig();
-        EXPECT_TRUE(list && int(list->size()) > level);
-        if (!list || int(list->size()) <= level) return nullptr;
-        const auto& courses = (*list)[size_t(level)]->courses;
-        EXPECT_TRUE(courses && int(courses->size()) > lesson);
-        if (!courses || int(courses->size()) <= lesson) return nullptr;
-        auto course = (*courses)[size_t(lesson)];
-        UserDataUk::GetUserData().currentSelectLevel = level;
-        UserDataUk::GetUserData().currentSelectDiffuclut = lesson;
-        UserDataUk::currentCourceGtpName = course->gtp.value_or("");
-        auto record = std::make_shared<ModuleDataGameStrikeUk>();
-        record->ukStrikeData = course;
-        record->keyChord = course->keychord;
-        record->keyChordPercent = course->keychordpercent;
-        record->reqPassPercent = course->req;
-        auto request = std::make_shared<ModuleDataUkLoading>();
-        request->loadList.push_back(
-            std::make_shared<ResHandle>(UserDataUk::currentCourceGtpName, int32_t(EResType::Cource)));
-        request->moduleToLoad = record;
+        auto request = test::StrumLessonRequest(level, lesson, false);
+        if (!request) return nullptr;
         auto* mm = Zimbrel::GETINSTANCE->modulemanager;
         mm->JumpModule(request, EModuleTransitionType::eFadeInOut);
         Engine::Get().Pump(4.0, 0.02);

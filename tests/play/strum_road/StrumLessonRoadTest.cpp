@@ -30,6 +30,7 @@
 #include "shell/modules/ModuleDataUkLoading.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/support/StrumLesson.h"
 #include "tests/support/WholeAppTest.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
@@ -132,32 +133,12 @@ protected:
         if (!Zimbrel::GETINSTANCE) return out;
 
         // Level 2, lesson 0, as the course map opens it: through the loading screen.
-        const auto& list = Config::Instance()->gameCourseConfig();
-        if (!list || list->size() < 3 || !(*list)[2]->courses || (*list)[2]->courses->empty()) {
-            ADD_FAILURE() << "the course list has no level 2 lesson";
-            return out;
-        }
-        auto course = (*(*list)[2]->courses)[0];
+        auto request = test::StrumLessonRequest(2, 0, true);
+        if (!request) return out;
+        auto course = std::dynamic_pointer_cast<ModuleDataGameStrikeUk>(request->moduleToLoad)->ukStrikeData;
         EXPECT_EQ(course->name.value_or(""), "down_strum");
         EXPECT_EQ(course->beats.value_or(""), "-1,-1,-1,-1");
         EXPECT_EQ(course->gtp.value_or(""), "lesson_down_strum");  // the chart the take is rendered from
-        UserDataUk::GetUserData().currentSelectLevel = 2;
-        UserDataUk::GetUserData().currentSelectDiffuclut = 0;
-        UserDataUk::currentCourceGtpName = course->gtp.value_or("");
-        auto record = std::make_shared<ModuleDataGameStrikeUk>();
-        record->ukStrikeData = course;
-        record->keyChord = course->keychord;
-        record->keyChordPercent = course->keychordpercent;
-        record->reqPassPercent = course->req;
-        auto request = std::make_shared<ModuleDataUkLoading>();
-        request->loadList.push_back(
-            std::make_shared<ResHandle>(UserDataUk::currentCourceGtpName, int32_t(EResType::Cource)));
-        UserDataUk::currentCourceMusicName = course->bgm.value_or("");
-        request->loadList.push_back(
-            std::make_shared<ResHandle>(UserDataUk::currentCourceMusicName, int32_t(EResType::BGM)));
-        request->BGMConvert.emplace_back(
-            1, std::make_shared<ResHandle>(UserDataUk::currentCourceMusicName, int32_t(EResType::BGM)));
-        request->moduleToLoad = record;
         auto* mm = Zimbrel::GETINSTANCE->modulemanager;
         mm->JumpModule(request, EModuleTransitionType::eFadeInOut);
 
