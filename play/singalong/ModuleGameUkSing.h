@@ -260,6 +260,8 @@ private:
     // or opened again; the scheduler id.
     int32_t Schedule(std::function<void()> action, float delay);
     void ColorPassed(UIWidget* w);
+    // A copy of the node over the guide, at the same place (null when it is missing).
+    GameObject* GuideCopy(const char* node);
     void GuideCopyButton(const char* node);
     void GuideCopySprite(const char* node);
     void DestroyGuideCopies();

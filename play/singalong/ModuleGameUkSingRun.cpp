@@ -561,14 +561,20 @@ void ModuleGameUkSing::DestroyGuideCopies() {
     currentGuideObject = nullptr;
 }
 
-void ModuleGameUkSing::GuideCopyButton(const char* node) {
+GameObject* ModuleGameUkSing::GuideCopy(const char* node) {
     GameObject* src = play::FindNode(*this, node);
     UINode* guide = GuideNode.get();
-    if (!src || !guide) return;
+    if (!src || !guide) return nullptr;
     GameObject* copy = Tool::InitPrefab(src, guide->gameObject());
-    if (!copy) return;
+    if (!copy) return nullptr;
     copy->name = src->name;
     copy->transform().SetPosition(src->transform().position());
+    return copy;
+}
+
+void ModuleGameUkSing::GuideCopyButton(const char* node) {
+    GameObject* copy = GuideCopy(node);
+    if (!copy) return;
     auto* button = copy->GetComponent<UIButton>();
     if (!button) {
         Log::Error(std::string("[error] ModuleGameUkSing: the guide's ") + node + " has no button");
@@ -581,13 +587,8 @@ void ModuleGameUkSing::GuideCopyButton(const char* node) {
 }
 
 void ModuleGameUkSing::GuideCopySprite(const char* node) {
-    GameObject* src = play::FindNode(*this, node);
-    UINode* guide = GuideNode.get();
-    if (!src || !guide) return;
-    GameObject* copy = Tool::InitPrefab(src, guide->gameObject());
+    GameObject* copy = GuideCopy(node);
     if (!copy) return;
-    copy->name = src->name;
-    copy->transform().SetPosition(src->transform().position());
     // No dragging on the copy: a click moves the guide on.
     if (auto* listener = copy->GetComponent<UIEventListener>()) GameObject::Destroy(static_cast<Component*>(listener));
     auto* button = copy->AddComponent<UIButton>();

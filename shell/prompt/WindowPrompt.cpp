@@ -554,7 +554,7 @@ void WindowPrompt::OnPracticeVerdict(uint64_t practice, bool valid) {
     if (courseDevices) courseDevices->ArmChord(*practiceChord_);
 }
 
-void WindowPrompt::OnEventFinish() {
+void WindowPrompt::EndActiveEvent() {
     if (activeEvent) Consume(activeEvent);
     activeEvent = nullptr;
     practiceChord_ = nullptr;
@@ -568,28 +568,21 @@ void WindowPrompt::OnEventFinish() {
     }
     ShowNode("ChordNode", false);
     ShowNode("PracticeNode", false);
+}
+
+void WindowPrompt::OnEventFinish() {
+    EndActiveEvent();
     SetButtonShown("BtnPlay", false);
     SetButtonShown("BtnPause", true);
     if (UINodeManager* n = Nodes()) n->ResumeVideo(currentVideo);
 }
 
 void WindowPrompt::DropActiveEvent() {
-    if (activeEvent) Consume(activeEvent);
-    activeEvent = nullptr;
-    practiceChord_ = nullptr;
-    if (listening_) {
-        listening_ = false;
-        if (courseDevices) {
-            courseDevices->SetReceiver(nullptr);
-            courseDevices->CloseWindow();
-        }
-    }
+    EndActiveEvent();
     if (analyserStarted_) {
         analyserStarted_ = false;
         if (courseDevices) courseDevices->StopAnalyser();
     }
-    ShowNode("ChordNode", false);
-    ShowNode("PracticeNode", false);
 }
 
 // ---- template reader ----

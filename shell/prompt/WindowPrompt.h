@@ -123,6 +123,9 @@ private:
     void Consume(const Ref<videoEvent>& event);
     // Ends the active event without resuming the video (the panel closes).
     void DropActiveEvent();
+    // Ends the active event: used up, its receiver and window closed, its
+    // nodes hidden (the video is left as it is).
+    void EndActiveEvent();
     void OnClickPlay();
 
     std::function<void()> videoFinish_;
