@@ -30,25 +30,14 @@
 #include "shell/prompt/PromptManager.h"
 #include "shell/resources/ResourceManager.h"
 #include "tests/fakes/audio/AudioTestKit.h"
+#include "tests/fakes/play/ChordShapes.h"
 #include "tests/fakes/play/PlayWorld.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel::practicetest {
 
-struct Shape {
-    std::string name;
-    std::vector<int32_t> frets;
-    std::vector<int32_t> fingers;
-};
-
-inline Shape KnownShape(const std::string& name) {
-    if (name == "G") return {"G", {2, 3, 2, 0}, {2, 3, 1, 0}};
-    if (name == "C") return {"C", {3, 0, 0, 0}, {3, 0, 0, 0}};
-    if (name == "Am") return {"Am", {0, 0, 0, 2}, {0, 0, 0, 2}};
-    if (name == "F") return {"F", {0, 1, 0, 2}, {0, 1, 0, 2}};
-    if (name == "D") return {"D", {0, 2, 2, 2}, {0, 3, 2, 1}};
-    return {name, {0, 0, 0, 0}, {0, 0, 0, 0}};
-}
+using test::KnownShape;
+using test::Shape;
 
 // A chart of one-beat chords, `perMeasure` to a measure of signature
 // `perMeasure`:`unit`.
