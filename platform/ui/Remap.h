@@ -57,6 +57,44 @@ T* Comp(T* c, const GameObject& src, GameObject& dst) {
     return nullptr;
 }
 
+// Where a component of a template stands, found once and then looked up in
+// many copies of that template: Comp(c, root, copy) for each copy, without
+// walking up from c again.
+template <class T>
+class NodePath {
+public:
+    NodePath() = default;
+    NodePath(T* c, const GameObject* root) : node_(c) {
+        if (!c || !c->gameObject() || !root) return;
+        if (!PathOf(root, c->gameObject(), path_)) return;  // outside root: kept as is
+        inside_ = true;
+        for (T* o : c->gameObject()->template GetComponents<T>()) {
+            if (o == c) return;
+            ++ordinal_;
+        }
+        ordinal_ = kNone;
+    }
+    // The same node in copy (null when the copy lacks it).
+    T* In(GameObject* copy) const {
+        if (!inside_) return node_;
+        if (!copy) return nullptr;
+        GameObject* g = Follow(*copy, path_);
+        if (!g || ordinal_ == kNone) return nullptr;
+        size_t k = ordinal_;
+        for (auto& o : g->components())
+            if (!o->destroyed())
+                if (auto* t = dynamic_cast<T*>(o.get()); t && k-- == 0) return t;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kNone = ~size_t(0);
+    T* node_ = nullptr;
+    std::vector<size_t> path_;
+    size_t ordinal_ = 0;
+    bool inside_ = false;
+};
+
 // Weak<T> handles, in place.
 template <class T>
 void Handle(Weak<T>& h, const GameObject& src, GameObject& dst) {

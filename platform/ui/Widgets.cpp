@@ -82,8 +82,8 @@ void UIPanel::SetClipOffset(Vec2 o) {
     // By index, each listener copied before it runs: a listener may add or
     // remove listeners.
     for (size_t i = 0; i < onClipMove.size(); ++i) {
-        auto fn = onClipMove[i].fn;
-        if (fn) fn(*this);
+        const ClipListener l = onClipMove[i];
+        if (l.fn) l.fn(l.owner, *this);
     }
 }
 
@@ -96,11 +96,6 @@ void UIPanel::SetClipRegion(float x, float y, float w, float h) {
     clipY = y;
     clipW = w;
     clipH = h;
-}
-
-UIRect UIPanel::ClipRect() const {
-    float cx = clipX + clipOffset_.x, cy = clipY + clipOffset_.y;
-    return {{cx - clipW * 0.5f, cy - clipH * 0.5f}, {cx + clipW * 0.5f, cy + clipH * 0.5f}};
 }
 
 UIPanel* UIPanel::parentPanel() const {

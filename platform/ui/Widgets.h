@@ -69,10 +69,12 @@ public:
     std::shared_ptr<Material> material;
     // Listeners told whenever the clip offset changes (scroll moves), each
     // under its owner's key. A copy of a panel starts with none: listeners
-    // subscribe to the panel they found.
+    // subscribe to the panel they found. A listener is a plain function
+    // called with its owner: it is copied before each call (a listener may
+    // add or remove listeners), on every scroll move.
     struct ClipListener {
-        const void* owner;
-        std::function<void(UIPanel&)> fn;
+        void* owner;
+        void (*fn)(void* owner, UIPanel&);
     };
     std::vector<ClipListener> onClipMove;
     void RemoveClipListeners(const void* owner);
@@ -83,7 +85,10 @@ public:
     // (x, y, w, h), the toolkit's usual shape of a clip region.
     void SetClipRegion(float x, float y, float w, float h);
     // The clip rectangle in the panel's local space, clip offset applied.
-    UIRect ClipRect() const;
+    UIRect ClipRect() const {
+        float cx = clipX + clipOffset_.x, cy = clipY + clipOffset_.y;
+        return {{cx - clipW * 0.5f, cy - clipH * 0.5f}, {cx + clipW * 0.5f, cy + clipH * 0.5f}};
+    }
     // alpha times the alpha of every panel above.
     float finalAlpha() const;
     UIPanel* parentPanel() const;

@@ -20,8 +20,9 @@ void UIEndlessList::Awake() {
     }
     mHorizontal = scroll->movement == UIScrollView::Movement::Horizontal;
     // The hook is removed when the list goes (OnDestroy).
-    panel->onClipMove.push_back({this, [this](UIPanel& p) {
-                                     if (!destroyed()) OnMove(p);
+    panel->onClipMove.push_back({this, [](void* owner, UIPanel& p) {
+                                     auto* list = static_cast<UIEndlessList*>(owner);
+                                     if (!list->destroyed()) list->OnMove(p);
                                  }});
     if (Column <= 0) Log::Error("Column should greater than 0");
 }
@@ -115,11 +116,13 @@ void UIEndlessList::Reposition() {
         if (Transform* t = Child(i)) t->localPosition = ItemPosition(int(i));
 }
 
-void UIEndlessList::ItemChange(size_t child, int newIndex) {
+void UIEndlessList::ItemChange(size_t child, int newIndex) { ItemChange(child, newIndex, Child(child)); }
+
+void UIEndlessList::ItemChange(size_t child, int newIndex, Transform* t) {
     if (child >= mIndexMap.size()) return;
     int old = mIndexMap[child];
     mIndexMap[child] = newIndex;
-    UpdateItem(newIndex, Child(child), old);
+    UpdateItem(newIndex, t, old);
 }
 
 void UIEndlessList::UpdateItem(int newIndex, Transform* child, int orgIndex) {
@@ -170,11 +173,15 @@ Vec3 UIEndlessList::ClipCentre(UIPanel& panel) const {
     // Usually only offsets and scales lie between the list and its panel
     // (most often the list sits right below it): undo them directly, as this
     // runs on every scroll move.
-    const GameObject* parent = gameObject()->parent();
-    const Transform& t = transform();
-    if (parent == stop && t.localEulerAngles == Vec3{} && t.localScale.x != 0 && t.localScale.y != 0)
+    const GameObject* self = gameObject();
+    const Transform& t = self->transform();
+    if (self->parent() == stop && t.localEulerAngles == Vec3{} && t.localScale.x != 0 && t.localScale.y != 0)
         return {(cc.x - t.localPosition.x) / t.localScale.x, (cc.y - t.localPosition.y) / t.localScale.y, 0};
-    Vec3 world = stop->transform().TransformPoint({cc.x, cc.y, 0});
+    return ClipCentreThrough(*stop, cc);
+}
+
+Vec3 UIEndlessList::ClipCentreThrough(const GameObject& panel, Vec2 cc) const {
+    Vec3 world = panel.transform().TransformPoint({cc.x, cc.y, 0});
     return transform().InverseTransformPoint(world);
 }
 
@@ -189,14 +196,17 @@ void UIEndlessList::WrapAgainst(UIPanel& panel) {
     float extent = float(n * (mHorizontal ? ItemSize : ItemHeight) / Column);
     float half = extent / 2;
     const auto& raw = RawChildren();
-    for (size_t i = 0; i < size_t(n); ++i) {
-        if (!raw[i]) continue;
-        Transform* t = &raw[i]->transform();
-        int idx = mIndexMap[i];
-        bool moved = false;
-        if (mHorizontal) {
+    GameObject* const* kids = raw.data();
+    const int itemNum = mItemNum;
+    // Apart for each axis, as this runs on every scroll move.
+    if (mHorizontal) {
+        for (size_t i = 0; i < size_t(n); ++i) {
+            if (!kids[i]) continue;
+            Transform* t = &kids[i]->transform();
+            int idx = mIndexMap[i];
+            bool moved = false;
             float d = t->localPosition.x - centre.x;
-            while (d < -half && idx + n < mItemNum) {
+            while (d < -half && idx + n < itemNum) {
                 t->localPosition.x += extent;
                 d += extent;
                 idx += n;
@@ -208,22 +218,29 @@ void UIEndlessList::WrapAgainst(UIPanel& panel) {
                 idx -= n;
                 moved = true;
             }
-        } else {
-            float d = t->localPosition.y - centre.y;
-            while (d < -half && idx - n >= 0) {
-                t->localPosition.y += extent;
-                d += extent;
-                idx -= n;
-                moved = true;
-            }
-            while (d > half && idx + n < mItemNum) {
-                t->localPosition.y -= extent;
-                d -= extent;
-                idx += n;
-                moved = true;
-            }
+            if (moved) ItemChange(i, idx, t);
         }
-        if (moved) ItemChange(i, idx);
+        return;
+    }
+    for (size_t i = 0; i < size_t(n); ++i) {
+        if (!kids[i]) continue;
+        Transform* t = &kids[i]->transform();
+        int idx = mIndexMap[i];
+        bool moved = false;
+        float d = t->localPosition.y - centre.y;
+        while (d < -half && idx - n >= 0) {
+            t->localPosition.y += extent;
+            d += extent;
+            idx -= n;
+            moved = true;
+        }
+        while (d > half && idx + n < itemNum) {
+            t->localPosition.y -= extent;
+            d -= extent;
+            idx += n;
+            moved = true;
+        }
+        if (moved) ItemChange(i, idx, t);
     }
 }
 

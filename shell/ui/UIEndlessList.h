@@ -68,10 +68,14 @@ private:
     Transform* Child(size_t i) const;
     const std::vector<GameObject*>& RawChildren() const;
     void ItemChange(size_t child, int newIndex);
+    // The same for child's transform t, already looked up.
+    void ItemChange(size_t child, int newIndex, Transform* t);
     void CalcBorderWidget();
     void WrapAgainst(UIPanel& panel);
     // The centre of the panel's clip region in the list's own space.
     Vec3 ClipCentre(UIPanel& panel) const;
+    // The general case: clip centre cc of the panel through world space.
+    [[gnu::noinline]] Vec3 ClipCentreThrough(const GameObject& panel, Vec2 cc) const;
     bool ColumnUsable() const { return Column > 0; }
     void Forget() { rawEpoch_ = ~uint64_t(0); }
     int mItemNum = 0;
