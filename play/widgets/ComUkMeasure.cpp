@@ -39,33 +39,68 @@ void SetArrowDirection(UISprite* arrow, const beat& b) {
     arrow->transform().localScale = Vec3{1, down ? -1.0f : 1.0f, 1};
 }
 
-// The node of a fresh copy that stands where `node` stands in its template:
-// what the copy's own registry holds under the same name, found by child
+// The nodes of the beat template that a chart layout sets, looked up once,
+// with where each stands so that every fresh copy finds its own by child
 // path instead of building the copy's name maps for every beat.
-template <class T>
-T* InCopy(T* node, const Component* from, const Component* to) {
-    if (!node || !from || !to) return nullptr;
-    return remap::Comp(node, *from->gameObject(), *to->gameObject());
-}
-
-// The nodes of the beat template that a chart layout sets, looked up once.
 struct BeatNodes {
     explicit BeatNodes(RefDicObj* beatTemplate) : root(beatTemplate) {
         if (!root) return;
-        indicator = root->GetUINode<UISprite>("IndicatorCom");
-        arrow = root->GetUINode<UISprite>("StrokeUp");
-        nameSprite = root->GetUINode<UISprite>("gameChordName");
-        nameLabel = root->GetUINode<UILabel>("lbChordName");
-        noteCom = root->GetUINode<RefDicObj>("NoteCom");
-        if (noteCom) noteLabel = noteCom->GetUINode<UILabel>("note");
+        const GameObject* r = root->gameObject();
+        indicator = {root->GetUINode<UISprite>("IndicatorCom"), r};
+        arrow = {root->GetUINode<UISprite>("StrokeUp"), r};
+        nameSprite = {root->GetUINode<UISprite>("gameChordName"), r};
+        nameLabel = {root->GetUINode<UILabel>("lbChordName"), r};
+        auto* note = root->GetUINode<RefDicObj>("NoteCom");
+        noteCom = {note, r};
+        if (note) noteLabel = {note->GetUINode<UILabel>("note"), note->gameObject()};
     }
     RefDicObj* root = nullptr;
-    UISprite* indicator = nullptr;
-    UISprite* arrow = nullptr;
-    UISprite* nameSprite = nullptr;
-    UILabel* nameLabel = nullptr;
-    RefDicObj* noteCom = nullptr;
-    UILabel* noteLabel = nullptr;
+    remap::NodePath<UISprite> indicator, arrow, nameSprite;
+    remap::NodePath<UILabel> nameLabel;
+    remap::NodePath<RefDicObj> noteCom;
+    // Inside a copy of the note dot.
+    remap::NodePath<UILabel> noteLabel;
+};
+
+// The place of each noted beat of a measure in the timeline (its first
+// place, as a plain search from the start finds it), in one pass over the
+// timeline instead of one search per beat.
+class TimelinePlaces {
+public:
+    TimelinePlaces(const std::vector<Ref<beat>>& measure, const std::vector<Ref<beat>>& allBeats) {
+        for (const Ref<beat>& b : measure)
+            if (b && b->note) wanted_.push_back({b.get(), -1});
+        if (wanted_.empty()) return;
+        std::sort(wanted_.begin(), wanted_.end());
+        wanted_.erase(std::unique(wanted_.begin(), wanted_.end(),
+                                  [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                      wanted_.end());
+        const beat* lo = wanted_.front().key;
+        const beat* hi = wanted_.back().key;
+        size_t left = wanted_.size();
+        std::less<const beat*> less;
+        for (size_t i = 0; i < allBeats.size() && left > 0; ++i) {
+            const beat* p = allBeats[i].get();
+            if (less(p, lo) || less(hi, p)) continue;
+            auto it = std::lower_bound(wanted_.begin(), wanted_.end(), Entry{p, -1});
+            if (it == wanted_.end() || it->key != p || it->place >= 0) continue;
+            it->place = int32_t(i);
+            --left;
+        }
+    }
+    // -1 when b is not in the timeline.
+    int32_t Of(const beat* b) const {
+        auto it = std::lower_bound(wanted_.begin(), wanted_.end(), Entry{b, -1});
+        return it != wanted_.end() && it->key == b ? it->place : -1;
+    }
+
+private:
+    struct Entry {
+        const beat* key;
+        int32_t place;
+        bool operator<(const Entry& o) const { return std::less<const beat*>()(key, o.key); }
+    };
+    std::vector<Entry> wanted_;
 };
 }  // namespace
 
@@ -130,6 +165,7 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
         return;
     }
     const BeatNodes t(refdic.get());
+    const TimelinePlaces places(*data->beats, allBeats);
     std::string chordName;
     float p = 0;
     for (const Ref<beat>& bp : *data->beats) {
@@ -146,15 +182,13 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
         // The beat's place in the timeline keys both maps. A beat missing
         // from the timeline, or a key the screen already holds, is laid out
         // without entries: a second plain add of a key would fail.
-        auto found = std::find(allBeats.begin(), allBeats.end(), bp);
         WidgetList* indicators = nullptr;
         bool keyed = false;
-        int32_t k = -1;
-        if (found == allBeats.end()) {
+        const int32_t k = places.Of(bp.get());
+        if (k < 0) {
             Log::Error("[error] ComUkMeasure.Set: beat " + std::to_string(b.index) + " of measure " +
                        std::to_string(data->index) + " is not in the timeline");
         } else {
-            k = int32_t(found - allBeats.begin());
             auto [it, added] = id2BeatMap.try_emplace(k);
             if (added) indicators = &it->second;
             else Log::Error("[error] ComUkMeasure.Set: id2BeatMap already holds " + std::to_string(k));
@@ -166,10 +200,11 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
         RefDicObj* copy = NewBeat(p);
         p += length;
         if (!copy) continue;
-        auto* indicator = InCopy(t.indicator, t.root, copy);
-        auto* arrow = InCopy(t.arrow, t.root, copy);
-        auto* nameSprite = InCopy(t.nameSprite, t.root, copy);
-        auto* nameLabel = InCopy(t.nameLabel, t.root, copy);
+        GameObject* copyObj = copy->gameObject();
+        auto* indicator = t.indicator.In(copyObj);
+        auto* arrow = t.arrow.In(copyObj);
+        auto* nameSprite = t.nameSprite.In(copyObj);
+        auto* nameLabel = t.nameLabel.In(copyObj);
 
         if (b.stroke) {
             UIWidget* prepare = nullptr;
@@ -214,8 +249,9 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
         Show(arrow, false);
         Show(nameSprite, false);
         Show(nameLabel, false);
-        auto* dot = InCopy(t.noteCom, t.root, copy);
-        for (const std::string& piece : SplitLightText(b.note->noteInfo.value_or(""))) {
+        auto* dot = t.noteCom.In(copyObj);
+        static const std::string noItems;
+        for (const std::string& piece : SplitLightText(b.note->noteInfo ? *b.note->noteInfo : noItems)) {
             auto colon = piece.find(':');
             if (colon == std::string::npos || piece.find(':', colon + 1) != std::string::npos) {
                 Log::Error("wrong beat.note.noteInfo");
@@ -228,7 +264,7 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
             auto* note = Tool::InitPrefab<RefDicObj>(dot ? dot->gameObject() : nullptr, copy->gameObject(), true);
             if (note) {
                 note->transform().localPosition = Vec3{0, stringPosY[size_t(stringNum - 1)], 0};
-                if (UILabel* label = InCopy(t.noteLabel, t.noteCom, note)) label->SetText(piece.substr(colon + 1));
+                if (UILabel* label = t.noteLabel.In(note->gameObject())) label->SetText(piece.substr(colon + 1));
             }
             if (indicators) indicators->emplace_back(indicator);
         }
