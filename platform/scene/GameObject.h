@@ -181,10 +181,16 @@ public:
         }
     }
     T* get() const {
-        auto g = go_.lock();
-        if (!g || g->destroyed()) return nullptr;
-        if constexpr (!std::is_base_of_v<GameObject, T>) {
+        // Objects live and die on the main thread, where handles are read:
+        // an object whose storage is still owned is alive for this call, so
+        // the handle only asks whether it is, without taking a share of it.
+        if (!ptr_ || go_.expired()) return nullptr;
+        if constexpr (std::is_base_of_v<GameObject, T>) {
             if (ptr_->destroyed()) return nullptr;
+        } else {
+            // A component keeps its object for life; the handle watches that object.
+            const GameObject* g = ptr_->gameObject();
+            if (!g || g->destroyed() || ptr_->destroyed()) return nullptr;
         }
         return ptr_;
     }

@@ -546,6 +546,10 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
     auto flip = [](const Ref<beat>& b) {
         return b->stroke && b->stroke->direction == 1 ? Vec3{1, -1, 1} : Vec3{1, 1, 1};
     };
+    struct RowNodes {
+        GameObject* row = nullptr;
+        GameObject *chordStroke = nullptr, *rowStroke = nullptr, *chordTpl = nullptr, *chordParent = nullptr;
+    } nodes;
     for (const auto& b : beatsArray) {
         if (!b) continue;
         const int32_t m = b->mesureId;
@@ -556,7 +560,11 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
             continue;
         }
         GameObject* row = R->gameObject();
-        GameObject* chordStroke = Below(row, "ChordStroke");
+        // A row's templates, looked up once per row: what the sheet adds to a
+        // row lies after them or deeper, so a later lookup finds the same.
+        if (row != nodes.row) nodes = {row, Below(row, "ChordStroke"), Below(row, "RowStroke"), Below(row, "Chord"),
+                                       Below(row, "ChordNode")};
+        GameObject* chordStroke = nodes.chordStroke;
         if (chordStroke) chordStroke->SetActive(false);
         const int32_t k = IndexOf(b.get());
         auto st = beatsStartTimeMap.find(k);
@@ -568,7 +576,7 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
         const std::string c = b->chord->chordType.value_or("");
 
         if (p == m && c == lastChord) {
-            GameObject* rowStroke = Below(row, "RowStroke");
+            GameObject* rowStroke = nodes.rowStroke;
             if (rowStroke) rowStroke->SetActive(false);
             if (rowStroke && b->stroke && b->stroke->direction != 0) {
                 auto* mark = Tool::InitPrefab<UISprite>(rowStroke, row);
@@ -586,8 +594,8 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
 
         introCheck();
         lastChord = c;
-        GameObject* chordTpl = Below(row, "Chord");
-        GameObject* chordParent = Below(row, "ChordNode");
+        GameObject* chordTpl = nodes.chordTpl;
+        GameObject* chordParent = nodes.chordParent;
         GameObject* label = chordTpl && chordParent ? Tool::InitPrefab(chordTpl, chordParent) : nullptr;
         if (!label) {
             Log::Error("[error] ModuleGameUkSing: row " + std::to_string(m) + " has no chord label template");

@@ -28,7 +28,14 @@ inline JQZimbrelRecord* Recorder() {
 // else null.
 inline GameObject* Below(GameObject* parent, const std::string& name) {
     if (!parent) return nullptr;
-    std::vector<GameObject*> level{parent};
+    // The first level on its own: most nodes asked for are direct children.
+    std::vector<GameObject*> level;
+    for (const auto& c : parent->children()) {
+        if (!c || c->destroyed()) continue;
+        if (c->name == name) return c.get();
+    }
+    for (const auto& c : parent->children())
+        if (c && !c->destroyed()) level.push_back(c.get());
     while (!level.empty()) {
         std::vector<GameObject*> next;
         for (GameObject* g : level)

@@ -251,20 +251,20 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
         Show(nameLabel, false);
         auto* dot = t.noteCom.In(copyObj);
         static const std::string noItems;
-        for (const std::string& piece : SplitLightText(b.note->noteInfo ? *b.note->noteInfo : noItems)) {
+        for (std::string_view piece : SplitLightViews(b.note->noteInfo ? *b.note->noteInfo : noItems)) {
             auto colon = piece.find(':');
             if (colon == std::string::npos || piece.find(':', colon + 1) != std::string::npos) {
                 Log::Error("wrong beat.note.noteInfo");
                 continue;
             }
             int32_t stringNum = 0;
-            if (!ParseWholeNumber(std::string_view(piece).substr(0, colon), stringNum) || stringNum < 1 ||
+            if (!ParseWholeNumber(piece.substr(0, colon), stringNum) || stringNum < 1 ||
                 size_t(stringNum) > stringPosY.size())
                 continue;
             auto* note = Tool::InitPrefab<RefDicObj>(dot ? dot->gameObject() : nullptr, copy->gameObject(), true);
             if (note) {
                 note->transform().localPosition = Vec3{0, stringPosY[size_t(stringNum - 1)], 0};
-                if (UILabel* label = t.noteLabel.In(note->gameObject())) label->SetText(piece.substr(colon + 1));
+                if (UILabel* label = t.noteLabel.In(note->gameObject())) label->SetText(std::string(piece.substr(colon + 1)));
             }
             if (indicators) indicators->emplace_back(indicator);
         }

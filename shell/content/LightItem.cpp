@@ -6,15 +6,21 @@
 
 namespace zimbrel {
 
-std::vector<std::string> SplitLightText(std::string_view text) {
-    std::vector<std::string> out;
+std::vector<std::string_view> SplitLightViews(std::string_view text) {
+    std::vector<std::string_view> out;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("@|", start);
         if (end == std::string_view::npos) end = text.size();
-        if (end > start) out.emplace_back(text.substr(start, end - start));
+        if (end > start) out.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    return out;
+}
+
+std::vector<std::string> SplitLightText(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::string_view piece : SplitLightViews(text)) out.emplace_back(piece);
     return out;
 }
 

@@ -22,6 +22,8 @@ struct LightItem {
 
 // The non-empty pieces of text split on '@' and '|'.
 std::vector<std::string> SplitLightText(std::string_view text);
+// The same pieces as views into text (valid while text is).
+std::vector<std::string_view> SplitLightViews(std::string_view text);
 
 // One piece "s:f" with two whole numbers (blanks around each allowed).
 bool ParseLightItem(std::string_view piece, LightItem& out);
