@@ -18,6 +18,7 @@
 -- sending is shown in "lbMessage". Nothing typed is logged.
 
 local Screens = require "Game.Screens"
+local Texts = require "Game.Texts"
 
 local SignIn = {}
 
@@ -30,7 +31,7 @@ SignIn.mode = "signIn"   -- "signIn", "register" or "reset"
 
 local shown = nil
 
-local function text(key) return Localization.Get(key) end
+local text = Texts.Get
 
 local function foreign() return Zimbrel.ISFOREIGN == true end
 
