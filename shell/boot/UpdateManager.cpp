@@ -354,6 +354,8 @@ void UpdateManager::Finish() {
         GameObject* go = updater->gameObject();
         Narration::Say("boot scene: foreign edition; content " + updater->versionString +
                        " in force; the root takes over");
+        // The progress text is done: it would show through every screen.
+        if (Transform* progress = go->transform().Find("Lb_Text")) progress->gameObject()->SetActive(false);
         GameObject::Destroy(updater);
         go->AddComponent<Zimbrel>()->StartUp();
     }));
