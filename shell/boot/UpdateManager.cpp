@@ -357,6 +357,10 @@ void UpdateManager::Finish() {
         // The progress text is done: it would show through every screen.
         if (Transform* progress = go->transform().Find("Lb_Text")) progress->gameObject()->SetActive(false);
         GameObject::Destroy(updater);
+        // The boot screen's progress and version texts make way for the
+        // app's screens, which are drawn over the same spot.
+        for (UILabel* l : go->GetComponentsInChildren<UILabel>(true))
+            if (l->gameObject()->parent() == go) l->gameObject()->SetActive(false);
         go->AddComponent<Zimbrel>()->StartUp();
     }));
 
