@@ -20,15 +20,9 @@ void RegisterAppScenes() {
     auto& e = Engine::Get();
     e.RegisterScene(0, "Start", [] {
         auto boot = GameObject::Create("Zimbrel");
-        // The version label is the first label under the boot object: small,
-        // in the bottom right corner, where it stays for the whole run. The
-        // progress text sits low on the boot screen; the root hides it.
-        auto version = GameObject::Create("Lb_Version", boot.get());
-        version->transform().localPosition = {780, -515, 0};
-        version->AddComponent<UILabel>()->fontSize = 18;
-        auto progress = GameObject::Create("Lb_Text", boot.get());
-        progress->transform().localPosition = {0, -420, 0};
-        progress->AddComponent<UILabel>();
+        // The version label is the first label under the boot object.
+        GameObject::Create("Lb_Version", boot.get())->AddComponent<UILabel>();
+        GameObject::Create("Lb_Text", boot.get())->AddComponent<UILabel>();
         // The UI camera and its touch mask, as the app and the tests make them.
         UINodeManager::CreateUIRoots(boot.get());
         AddUIRoot();

@@ -354,8 +354,6 @@ void UpdateManager::Finish() {
         GameObject* go = updater->gameObject();
         Narration::Say("boot scene: foreign edition; content " + updater->versionString +
                        " in force; the root takes over");
-        // The progress text is done: it would show through every screen.
-        if (Transform* progress = go->transform().Find("Lb_Text")) progress->gameObject()->SetActive(false);
         GameObject::Destroy(updater);
         // The boot screen's progress and version texts make way for the
         // app's screens, which are drawn over the same spot.
