@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/core/Settings.h"
 #include "platform/script/LuaState.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/Localization.h"
@@ -16,6 +17,7 @@
 #include "shell/root/LuaManager.h"
 #include "tests/app/AppRoad.h"
 #include "tests/fakes/net/LocalHttpServer.h"
+#include "tests/fakes/sdk/FakePlatformSdks.h"
 #include "tests/fakes/sdk/FakeSocialSdk.h"
 #include "webclient/api/JQZimbrelServer.h"
 
@@ -40,6 +42,8 @@ protected:
     void TearDown() override {
         JQZimbrelServer::islogin = false;
         JQZimbrelServer::loginCallBack = nullptr;
+        Settings::Clear("wechat.appid");
+        Settings::Clear("wechat.package");
         AppRoadTest::TearDown();
     }
     // Boots to the sign-in screen with the web client on the local server.
@@ -153,12 +157,19 @@ TEST_F(SignInRoadTest, TheForeignRecoveryAndRegistrationSendTheirFields) {
               (F{{"lang", "en"}, {"email", "ann@example.org"}, {"nickname", "Ann"}, {"password", "abcdef"}}));
 }
 
-TEST_F(SignInRoadTest, TheDomesticResetSendsTheCodeAndARefusalStays) {
+TEST_F(SignInRoadTest, TheDomesticEditionAsksWeChatForACodeAndItsResetSendsTheCode) {
     using F = std::vector<std::pair<std::string, std::string>>;
     server_.Route("/login/resetpwd", CannedReply{200, Reply(false, "code expired")});
     Boot(/*foreign=*/false);
     EXPECT_NE(FindShown("btnWeixin"), nullptr);
     EXPECT_EQ(FindShown("btnTwitter"), nullptr);
+    // WeChat asks the app's WeChat entry for a code (it arrives at the root).
+    test::FakeWeChatCodeSource::Installation wechat;
+    Settings::Set("wechat.appid", "wx0123456789abcdef");
+    Settings::Set("wechat.package", "org.example.app");
+    ASSERT_TRUE(Tap({"btnWeixin"}));
+    EXPECT_EQ(wechat->requests(), std::vector<std::string>{"org.example.app.wxapi.WXEntryActivity wx0123456789abcdef"});
+
     ASSERT_TRUE(Tap({"btnToReset", "inputAccount=13800001234", "inputPassword=newpass1", "inputCode=4321", "btnSubmit"}))
         << Narrated();
     ASSERT_TRUE(Run(5, [&] { return Text("AttentionText1").find("code expired") != std::string::npos; }));
