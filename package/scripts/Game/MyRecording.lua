@@ -59,10 +59,16 @@ function MyRecording.Play(item)
         Debug.LogError("[error] lua: my recordings cannot play " .. item.key)
         return false
     end
-    if Managers.resourcemanager then Managers.resourcemanager:UnLoadUnUsed(EResType.BGM) end
-    if Managers.audiomanager then Managers.audiomanager:PlayBGM("temp_record", false, AudioManager.BGM_BASE, 1) end
+    local rm = Managers.resourcemanager
+    if not rm then return false end
+    -- A clip cached by an earlier play holds the earlier take.
+    rm:UnLoadUnUsed(EResType.BGM)
     MyRecording.playing = item.key
-    print("my recordings: playing " .. item.key)
+    rm:LoadRes("temp_record", EResType.BGM, function(handle)
+        if not shown or MyRecording.playing ~= item.key or not Managers.audiomanager then return end
+        Managers.audiomanager:PlayBGM("temp_record", false, AudioManager.BGM_BASE, 1)
+        print("my recordings: playing " .. item.key)
+    end)
     return true
 end
 

@@ -11,26 +11,28 @@ local USERCENTER, LOGIN, RANKING, MYRECORDING, CACHE = 15, 2, 16, 18, 20
 
 local shown = nil
 
--- The account kind shown under the name.
+-- The account kind shown under the name, by the stored kind of the last
+-- sign-in ("LOGINPLATFORM": 1 WeChat, 2 Weibo, 3 account, 4 Twitter,
+-- 5 Facebook).
 local platforms = {
-    SinaWeibo = "usercenter.platform.weibo",
-    Weixin = "usercenter.platform.wechat",
-    Twitter = "usercenter.platform.twitter",
-    Facebook = "usercenter.platform.facebook",
+    [1] = "usercenter.platform.wechat",
+    [2] = "usercenter.platform.weibo",
+    [4] = "usercenter.platform.twitter",
+    [5] = "usercenter.platform.facebook",
 }
 
 function UserCenter.Refresh()
     if not shown then return end
     local signedIn = JQZimbrelServer.islogin
-    local name = UserDataUk.username
+    local name = UserDataUk.username or ""
     if not signedIn then
         Kit.SetText(shown, "lbName", Kit.Text("usercenter.guest"))
         Kit.SetText(shown, "lbAccount", Kit.Text("usercenter.guest.text"))
         Kit.SetText(shown, "lbUserId", "")
     else
         Kit.SetText(shown, "lbName", (name ~= "" and name) or Kit.Text("usercenter.noname"))
-        Kit.SetText(shown, "lbAccount", Kit.Text(platforms[UserDataUk.userplatform] or "usercenter.platform.account"))
-        Kit.SetText(shown, "lbUserId", UserDataUk.userID ~= "" and Kit.Text("usercenter.id", UserDataUk.userID) or "")
+        Kit.SetText(shown, "lbAccount", Kit.Text(platforms[PlayerPrefs.GetInt("LOGINPLATFORM", 0)] or "usercenter.platform.account"))
+        Kit.SetText(shown, "lbUserId", (UserDataUk.userID or "") ~= "" and Kit.Text("usercenter.id", UserDataUk.userID) or "")
     end
     Kit.Show(shown, "btnSignOut", signedIn)
     Kit.Show(shown, "btnSignIn", not signedIn)
