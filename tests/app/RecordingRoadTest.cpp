@@ -1,5 +1,6 @@
 // A take from the sing-along to my recordings in the whole app, headless,
-// with the real scripts and the device library's recorder: the sing-along's
+// with the real scripts, a song of the library and the device library's
+// recorder: the sing-along's
 // record button, the song to its end, the recording window and its Save,
 // then the saved "<song>_record.mp3" decoded (as long as the song's WAV "1",
 // not silent) and listed in my recordings. Negative control: a save that
@@ -11,7 +12,6 @@
 #include <filesystem>
 
 #include "platform/audio/AudioDecoder.h"
-#include "platform/audio/Mp3Encoder.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Localization.h"
@@ -36,7 +36,7 @@ using namespace test::road;
 constexpr int kMain = int(EModuleLayerUk::mainUI), kSing = int(EModuleLayerUk::gameSong),
               kMyRecording = int(EModuleLayerUk::myrecording);
 constexpr int kRate = 44100;
-constexpr double kSongSeconds = 21.0;  // the sample song's chart
+constexpr double kSongSeconds = 44.0;  // the song's backing track
 
 class RecordingRoadTest : public test::WholeAppTest {
 protected:
@@ -60,39 +60,20 @@ protected:
     }
     static fs::path Data(const std::string& rel) { return Paths::Data() / rel; }
 
-    // The song of this road: the sample song's chart and lyric under a name
-    // of its own, on a stereo 44100 Hz backing track (the format the take is
-    // mixed with) of the chart's length: a chord a second.
-    static void WriteSong() {
-        for (const char* ext : {".json", ".prc"}) {
-            auto bytes = ReadFile(Paths::Package() / ("Cource/sample_song" + std::string(ext)));
-            ASSERT_TRUE(bytes) << ext;
-            ASSERT_TRUE(WriteFileAtomic(Data("Cource/road_song" + std::string(ext)), *bytes));
-        }
-        chordsynth::Renderer r(kRate, 5);
-        std::vector<float> mono(size_t(kRate * kSongSeconds), 0.0f);
-        for (int s = 0; s < int(kSongSeconds); ++s) r.Pluck(mono, int64_t(s) * kRate, 261.63, 0.4, 0.9);
-        std::vector<float> stereo(mono.size() * 2);
-        for (size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-        Mp3Encoder enc;
-        ASSERT_TRUE(enc.Open(Data("Cource/road_song.mp3"), kRate, 2));
-        ASSERT_TRUE(enc.Encode(stereo.data(), mono.size()));
-        ASSERT_TRUE(enc.Finish());
-    }
     // What a song's practice button does: the current-course names, then
     // the loading screen converting the backing track to WAV "1" and
     // opening the sing-along.
     static void OpenSingAlong() {
-        UserDataUk::currentCourceName = "Road Song";
-        UserDataUk::currentCourceId = "road-1";
-        UserDataUk::currentCourceGtpName = "road_song";
-        UserDataUk::currentCourceMusicName = "road_song";
-        UserDataUk::currentCourceLyricName = "road_song";
-        UserDataUk::currentCourceSDataName = "sample_song";
+        UserDataUk::currentCourceName = "Frère Jacques";
+        UserDataUk::currentCourceId = "frere_jacques";
+        UserDataUk::currentCourceGtpName = "frere_jacques";
+        UserDataUk::currentCourceMusicName = "frere_jacques";
+        UserDataUk::currentCourceLyricName = "frere_jacques";
+        UserDataUk::currentCourceSDataName = "synth_backing";
         auto request = std::make_shared<ModuleDataUkLoading>();
-        request->loadList = {std::make_shared<ResHandle>("road_song", int32_t(EResType::Cource)),
-                             std::make_shared<ResHandle>("road_song", int32_t(EResType::BGM))};
-        request->BGMConvert.emplace_back(1, std::make_shared<ResHandle>("road_song", int32_t(EResType::BGM)));
+        request->loadList = {std::make_shared<ResHandle>("frere_jacques", int32_t(EResType::Cource)),
+                             std::make_shared<ResHandle>("frere_jacques", int32_t(EResType::BGM))};
+        request->BGMConvert.emplace_back(1, std::make_shared<ResHandle>("frere_jacques", int32_t(EResType::BGM)));
         request->moduleToLoad = UIDataFactory::GetUIData(EModuleLayerUk::gameSong);
         Zimbrel::GETINSTANCE->modulemanager->OpenModule(request, EModuleTransitionType::eFadeInOut);
     }
@@ -116,7 +97,6 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     ASSERT_TRUE(TapTo({"btnGuest", "btnSkip"}, kMain)) << Narrated();
     ASSERT_TRUE(Zimbrel::ISPUBLISH);
     JQZimbrelServer::islogin = true;  // recording is offered to a signed-in user
-    WriteSong();
     OpenSingAlong();
     ASSERT_TRUE(Frames(20, [] { return OpenModule() == kSing; })) << OpenModule();
 
@@ -132,7 +112,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     }();
     ASSERT_TRUE(Frames(kSongSeconds + 20, [] { return WindowId() == int(EModuleLayerUk::recording); }))
         << Narrated();
-    const fs::path saved = Data("Record/road_song_record.mp3");
+    const fs::path saved = Data("Record/frere_jacques_record.mp3");
     ASSERT_FALSE(fs::exists(saved));
     std::error_code size_ec;
     EXPECT_GT(fs::file_size(JQZimbrelRecord::GetMp3FilePath() + "/mix.pcm", size_ec), 0u) << "the recorder heard the singer";
@@ -184,7 +164,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     Zimbrel::GETINSTANCE->modulemanager->OpenModule(UIDataFactory::GetUIData(EModuleLayerUk::myrecording),
                                                     EModuleTransitionType::eFadeInOut);
     ASSERT_TRUE(Frames(5, [] { return OpenModule() == kMyRecording && Shown("rowRecording1"); }));
-    EXPECT_EQ(LabelText("lbTitle"), "Road Song");
+    EXPECT_EQ(LabelText("lbTitle"), "Frère Jacques");
     EXPECT_FALSE(Shown("rowRecording2"));
 }
 
