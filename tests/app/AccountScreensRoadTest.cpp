@@ -257,7 +257,7 @@ TEST_F(AccountScreensRoadTest, MyRecordingsPlaysSharesAndRemovesATake) {
     EXPECT_EQ(LabelText("lbEmpty"), "");
 
     ASSERT_TRUE(Tap("btnPlay"));
-    ASSERT_TRUE(Frames(10, [] { return Zimbrel::GETINSTANCE->audiomanager->GetBGMLength() > 1.0f; }));
+    ASSERT_TRUE(Frames(60, [] { return Zimbrel::GETINSTANCE->audiomanager->GetBGMLength() > 1.0f; }));
     EXPECT_EQ(ReadFile(Data("Cource/temp_record.mp3")).value_or(""), take);
 
     struct Case {

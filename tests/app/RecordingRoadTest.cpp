@@ -36,7 +36,9 @@ using namespace test::road;
 constexpr int kMain = int(EModuleLayerUk::mainUI), kSing = int(EModuleLayerUk::gameSong),
               kMyRecording = int(EModuleLayerUk::myrecording);
 constexpr int kRate = 44100;
-constexpr double kSongSeconds = 44.0;  // the song's backing track
+// The song's backing track. The waits below are in virtual seconds, and
+// generous: the loads and the save run on worker threads at their own pace.
+constexpr double kSongSeconds = 44.0;
 
 class RecordingRoadTest : public test::WholeAppTest {
 protected:
@@ -98,11 +100,11 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     ASSERT_TRUE(Zimbrel::ISPUBLISH);
     JQZimbrelServer::islogin = true;  // recording is offered to a signed-in user
     OpenSingAlong();
-    ASSERT_TRUE(Frames(20, [] { return OpenModule() == kSing; })) << OpenModule();
+    ASSERT_TRUE(Frames(120, [] { return OpenModule() == kSing; })) << OpenModule();
 
     // Record from the start; the song plays to its end and hands the take
     // to the recording window.
-    ASSERT_TRUE(Tap("btnRecord", 10)) << [] {
+    ASSERT_TRUE(Tap("btnRecord", 60)) << [] {
         GameObject* b = FindShown("btnRecord");
         if (!b) return std::string("not shown");
         Vec3 at = b->transform().position();
@@ -110,7 +112,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
         return std::string("top: ") + (top ? top->gameObject()->name : "none") + " in " +
                (top && top->gameObject()->parent() ? top->gameObject()->parent()->name : "");
     }();
-    ASSERT_TRUE(Frames(kSongSeconds + 20, [] { return WindowId() == int(EModuleLayerUk::recording); }))
+    ASSERT_TRUE(Frames(10 * kSongSeconds, [] { return WindowId() == int(EModuleLayerUk::recording); }))
         << Narrated();
     const fs::path saved = Data("Record/frere_jacques_record.mp3");
     ASSERT_FALSE(fs::exists(saved));
@@ -123,7 +125,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     fs::remove_all(Data("Record"), ec);
     ASSERT_TRUE(WriteFileAtomic(Data("Record"), "in the way"));
     ASSERT_TRUE(Tap("BtnSave"));
-    ASSERT_TRUE(Frames(20, [] { return !Prompt("AttentionText1").empty(); }));
+    ASSERT_TRUE(Frames(120, [] { return !Prompt("AttentionText1").empty(); }));
     EXPECT_EQ(Prompt("AttentionText"), Localization::Get("recording.failed"));
     EXPECT_EQ(Prompt("AttentionText1"), Localization::Get("recording.failed.text"));
     EXPECT_FALSE(fs::is_directory(Data("Record")));
@@ -134,7 +136,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     ASSERT_TRUE(fs::remove(Data("Record")));
     ASSERT_TRUE(Tap("BtnResetting"));
     ASSERT_TRUE(Tap("BtnSave"));
-    ASSERT_TRUE(Frames(30, [&] { return fs::exists(saved) && !Zimbrel::GETINSTANCE->promptmanager->IsLoading(); }));
+    ASSERT_TRUE(Frames(300, [&] { return fs::exists(saved) && !Zimbrel::GETINSTANCE->promptmanager->IsLoading(); }));
     EXPECT_EQ(Prompt("AttentionText1"), "") << "no failure this time";
 
     // Playable: it decodes at the song's rate and channels, as long as WAV

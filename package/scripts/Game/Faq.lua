@@ -21,7 +21,7 @@ Faq.answerWidth = 46
 Faq.labels = {}        -- { id, name } from the web service
 Faq.label = nil        -- the chosen label
 Faq.message = 1        -- the chosen prepared message
-Faq.state = ""         -- "", "sending", "sent", "unreachable"
+Faq.state = ""         -- "", "waiting" (for the topics), "sending", "sent", "unreachable"
 
 local shown = nil
 local generation = 0
@@ -29,7 +29,7 @@ local cancelDeadline = nil
 
 local function status(state, text)
     Faq.state = state
-    if state ~= "" then print("feedback: " .. state) end
+    if state ~= "" and state ~= "waiting" then print("feedback: " .. state) end
     if shown then Kit.SetText(shown, "lbStatus", text or "") end
 end
 
@@ -90,14 +90,15 @@ function Faq.LoadLabels()
         status("unreachable", Kit.Text("faq.unreachable"))
         return
     end
-    status("", Kit.Text("faq.loading"))
+    status("waiting", Kit.Text("faq.loading"))
     Kit.Server():retroactionList(function(items)
-        if mine ~= generation or not shown then return end
+        -- A late answer still counts: the service was only slow.
+        if mine ~= generation or not shown or (Faq.state ~= "waiting" and Faq.state ~= "unreachable") then return end
         showLabels(items)
         status("", #Faq.labels > 0 and "" or Kit.Text("faq.nolabels"))
     end)
     cancelDeadline = Kit.After(Kit.replyDeadline, function()
-        if mine == generation and shown and #Faq.labels == 0 and Faq.state == "" then
+        if mine == generation and shown and Faq.state == "waiting" then
             status("unreachable", Kit.Text("faq.unreachable"))
         end
     end)
@@ -105,12 +106,12 @@ end
 
 function Faq.Send()
     local server = Kit.Server()
-    if not server or not Faq.label or Faq.state == "sending" then return false end
+    if not server or not Faq.label or Faq.state == "sending" or Faq.state == "waiting" then return false end
     local mine = generation
     local text = Kit.Text("faq.message" .. Faq.message)
     status("sending", Kit.Text("faq.sending"))
     server:sendRetroaction(text, Faq.label.id, function(message)
-        if mine ~= generation or not shown then return end
+        if mine ~= generation or not shown or (Faq.state ~= "sending" and Faq.state ~= "unreachable") then return end
         status("sent", Kit.Text("faq.sent", message or ""))
     end)
     if cancelDeadline then cancelDeadline() end
