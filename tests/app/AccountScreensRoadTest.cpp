@@ -20,6 +20,7 @@
 #include "shell/config/UserDataUk.h"
 #include "shell/modules/ModuleRecords.h"
 #include "shell/prompt/PromptManager.h"
+#include "shell/root/LuaManager.h"
 #include "tests/fakes/net/LocalHttpServer.h"
 #include "tests/support/AppRoad.h"
 #include "tests/support/WholeAppTest.h"
@@ -412,6 +413,42 @@ TEST_F(AccountScreensRoadTest, QuestionsAnswerAndFeedbackReachesTheService) {
     EXPECT_FALSE(Shown("btnLabel1"));
     EXPECT_FALSE(Shown("btnSend"));
     ASSERT_TRUE(TapTo({"btnBack", "btnBack"}, kMain));
+}
+
+// What the screens remove goes through File.Delete: one file the scripts
+// may write; never the app's own files, nothing outside the data folder.
+TEST_F(AccountScreensRoadTest, ScriptsRemoveOnlyFilesTheyMayWrite) {
+    ToMainMenu();
+    ASSERT_TRUE(WriteFileAtomic(Data("Record/a_record.mp3"), "take"));
+    ASSERT_TRUE(WriteFileAtomic(Paths::Data().parent_path() / "outside.txt", "x"));
+    LuaState* lua = LuaManager::GetMainState();
+    ASSERT_TRUE(lua);
+    struct Case {
+        const char* path;
+        bool removed;
+        const char* kept;  // the file that must stay, relative to the data folder
+    } cases[] = {
+        {"Record/a_record.mp3", true, nullptr},
+        {"Record/a_record.mp3", false, nullptr},  // gone already
+        {"ldata", false, "ldata"},
+        {"playerprefs.db", false, "playerprefs.db"},
+        {"../outside.txt", false, "../outside.txt"},
+        {"Record", false, nullptr},  // a folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(lua->DoString(std::string("deleted = File.Delete('") + c.path + "')"));
+        lua_getglobal(lua->L(), "deleted");
+        EXPECT_EQ(lua_toboolean(lua->L(), -1) != 0, c.removed);
+        lua_pop(lua->L(), 1);
+        if (c.kept) {
+            EXPECT_TRUE(fs::exists(Data(c.kept)));
+        }
+    }
+    EXPECT_FALSE(fs::exists(Data("Record/a_record.mp3")));
+    EXPECT_TRUE(fs::is_directory(Data("Record")));
+    std::error_code ec;
+    fs::remove(Paths::Data().parent_path() / "outside.txt", ec);
 }
 
 }  // namespace
