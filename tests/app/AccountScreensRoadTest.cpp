@@ -169,6 +169,7 @@ TEST_F(AccountScreensRoadTest, TheUserCentreShowsTheAccountLeadsToItsEntriesAndS
     EXPECT_EQ(rowText(first, "lbLikes"), "12");
     EXPECT_EQ(rowText(FindShown("rowRank2"), "lbTitle"), "Greensleeves");
     EXPECT_EQ(LabelText("lbStatus"), "");
+    EXPECT_FALSE(Shown("btnRetry")) << "nothing to try again";
     ASSERT_EQ(Sent("/api/share/toplist").size(), 1u);
     EXPECT_EQ(Field(Sent("/api/share/toplist")[0], "token"), "tok-1");
     // A like goes to the service and counts on the row.
@@ -216,6 +217,7 @@ TEST_F(AccountScreensRoadTest, TheRankingSaysWhenTheServiceCannotBeReached) {
         ASSERT_TRUE(TapTo({"btnUserCenter", "btnRanking"}, kRanking));
         EXPECT_TRUE(Frames(c.within, [&] { return LabelText("lbStatus") == unreachable; })) << LabelText("lbStatus");
         EXPECT_FALSE(Shown("rowRank1"));
+        EXPECT_TRUE(Shown("btnRetry"));
         ASSERT_TRUE(TapTo({"btnBack", "btnBack"}, kMain));
     }
 

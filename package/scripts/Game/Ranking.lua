@@ -45,7 +45,10 @@ end
 local function setState(state, text)
     Ranking.state = state
     print("ranking: " .. state)
-    if shown then Kit.SetText(shown, "lbStatus", text or "") end
+    if shown then
+        Kit.SetText(shown, "lbStatus", text or "")
+        Kit.Show(shown, "btnRetry", state == "unreachable" or state == "empty")
+    end
 end
 
 local function fill(items)
