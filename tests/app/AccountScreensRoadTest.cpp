@@ -417,6 +417,45 @@ TEST_F(AccountScreensRoadTest, QuestionsAnswerAndFeedbackReachesTheService) {
     ASSERT_TRUE(TapTo({"btnBack", "btnBack"}, kMain));
 }
 
+// Every screen of this group opens from its caller and Back returns there,
+// without an error line (no service address: the web-service screens say
+// so without a request).
+TEST_F(AccountScreensRoadTest, EachScreenOpensFromItsCallerAndGoesBack) {
+    ToMainMenu();
+    JQZimbrelServer::serverUrl = "";
+    struct Row {
+        std::vector<std::string> toCaller;  // from the main menu
+        int caller;
+        const char* button;
+        int id;
+    } rows[] = {
+        {{}, kMain, "btnUserCenter", kUserCenter},
+        {{"btnUserCenter"}, kUserCenter, "btnRanking", kRanking},
+        {{"btnUserCenter"}, kUserCenter, "btnMyRecording", kMyRecording},
+        {{"btnUserCenter"}, kUserCenter, "btnCache", kCache},
+        {{}, kMain, "btnUtil", kUtil},
+        {{"btnUtil"}, kUtil, "btnFaq", kFaq},
+        {{"btnUtil"}, kUtil, "btnVideos", kVideos},
+        {{"btnUtil"}, kUtil, "btnCache", kCache},
+        {{"btnUtil"}, kUtil, "btnTuner", int(EModuleLayerUk::tune)},
+        {{"btnUtil"}, kUtil, "btnSettings", int(EModuleLayerUk::setting)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.button);
+        if (!r.toCaller.empty()) {
+            ASSERT_TRUE(TapTo(r.toCaller, r.caller));
+        }
+        ASSERT_TRUE(TapTo({r.button}, r.id)) << OpenModule();
+        // The settings screen's Back is its own button.
+        const char* back = r.id == int(EModuleLayerUk::setting) ? "BtnBack" : "btnBack";
+        ASSERT_TRUE(TapTo({back}, r.caller)) << OpenModule();
+        if (r.caller != kMain) {
+            ASSERT_TRUE(TapTo({"btnBack"}, kMain));
+        }
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 // What the screens remove goes through File.Delete: one file the scripts
 // may write; never the app's own files, nothing outside the data folder.
 TEST_F(AccountScreensRoadTest, ScriptsRemoveOnlyFilesTheyMayWrite) {
