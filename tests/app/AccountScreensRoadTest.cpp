@@ -153,6 +153,23 @@ TEST_F(AccountScreensRoadTest, TheUserCentreShowsTheAccountLeadsToItsEntriesAndS
     EXPECT_EQ(LabelText("lbUserId"), "ID 42");
     EXPECT_FALSE(Shown("btnSignIn"));
 
+    // A new display name: refused by the service first (the name stays, the
+    // failure is told), then taken.
+    server_.Route("/api/user/modifyNickName", test::CannedReply{200, R"({"success":false,"message":"taken"})"});
+    ASSERT_TRUE(Tap("inputNickname=Uke Star"));
+    ASSERT_TRUE(Tap("btnNickname"));
+    ASSERT_TRUE(Frames(10, [] { return !PromptText().empty(); }));
+    EXPECT_EQ(PromptText(), Localization::Get("usercenter.nickname.failed.text"));
+    EXPECT_EQ(LabelText("lbName"), "Uke Fan");
+    ASSERT_TRUE(Tap("1AttentionBtnYes"));
+    server_.Route("/api/user/modifyNickName", test::CannedReply{200, R"({"success":true})"});
+    ASSERT_TRUE(Tap("btnNickname"));
+    ASSERT_TRUE(Frames(10, [] { return LabelText("lbName") == "Uke Star"; })) << LabelText("lbName");
+    EXPECT_EQ(UserDataUk::username.value_or(""), "Uke Star");
+    ASSERT_EQ(Sent("/api/user/modifyNickName").size(), 2u);
+    EXPECT_EQ(Field(Sent("/api/user/modifyNickName")[1], "nickname"), "Uke Star");
+    EXPECT_EQ(Field(Sent("/api/user/modifyNickName")[1], "token"), "tok-1");
+
     // The ranking: one row per item, in the service's order.
     ASSERT_TRUE(TapTo({"btnRanking"}, kRanking));
     ASSERT_TRUE(Frames(5, [] { return Shown("rowRank2"); })) << LabelText("lbStatus");
@@ -406,6 +423,11 @@ TEST_F(AccountScreensRoadTest, QuestionsAnswerAndFeedbackReachesTheService) {
     EXPECT_EQ(Field(sent[0], "labelId"), "8");
     EXPECT_EQ(Field(sent[0], "text"), Localization::Get("faq.message2"));
     EXPECT_EQ(Field(sent[0], "token"), "tok-1");
+    // The learner's own words go instead of the prepared message.
+    ASSERT_TRUE(Tap("inputFeedback=Please add a capo setting"));
+    ASSERT_TRUE(Tap("btnSend"));
+    ASSERT_TRUE(Frames(10, [&] { return Sent("/api/retroaction/createRetroaction").size() == 2; }));
+    EXPECT_EQ(Field(Sent("/api/retroaction/createRetroaction")[1], "text"), "Please add a capo setting");
     ASSERT_TRUE(TapTo({"btnBack"}, kUtil));
 
     // Negative control: nothing listens; no topics, no send, and it says so.

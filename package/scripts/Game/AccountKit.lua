@@ -73,6 +73,12 @@ function Kit.Server()
     return pm and pm.zimbrelServer
 end
 
+-- The text field of that name (its object carries the UIInput).
+function Kit.Input(screen, name)
+    local go = Kit.Find(screen, name)
+    return go and go:GetComponent("UIInput")
+end
+
 -- Opens module `id` over the current screen (kept in the history for Back),
 -- with the given entries in its record.
 function Kit.Open(id, entries)

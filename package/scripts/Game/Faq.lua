@@ -2,9 +2,10 @@
 -- answers are the package's own (localisation keys "faq.q<n>" and
 -- "faq.a<n>"): a tap on a question shows its answer. Feedback goes to the
 -- web service under one of its feedback labels (asked for as the screen
--- opens): the learner picks a label and one of the prepared messages and
--- sends it; the service's answer is shown, and when no answer comes within
--- the deadline the screen says the service could not be reached.
+-- opens): the learner picks a label and writes a message, or picks one of
+-- the prepared ones, and sends it; the service's answer is shown, and when
+-- no answer comes within the deadline the screen says the service could
+-- not be reached.
 
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
@@ -79,6 +80,7 @@ local function showLabels(items)
     end
     if #Faq.labels > 0 then Faq.ChooseLabel(1) end
     Kit.Show(shown, "btnSend", #Faq.labels > 0)
+    Kit.Show(shown, "inputFeedback", #Faq.labels > 0)
 end
 
 -- Asks for the feedback labels; without them nothing can be sent.
@@ -108,11 +110,16 @@ function Faq.Send()
     local server = Kit.Server()
     if not server or not Faq.label or Faq.state == "sending" or Faq.state == "waiting" then return false end
     local mine = generation
-    local text = Kit.Text("faq.message" .. Faq.message)
+    -- The learner's own words when there are any, else the prepared message.
+    local field = shown and Kit.Input(shown, "inputFeedback")
+    local own = field and field.value:match("^%s*(.-)%s*$") or ""
+    local text = own ~= "" and own or Kit.Text("faq.message" .. Faq.message)
     status("sending", Kit.Text("faq.sending"))
     server:sendRetroaction(text, Faq.label.id, function(message)
         if mine ~= generation or not shown or (Faq.state ~= "sending" and Faq.state ~= "unreachable") then return end
         status("sent", Kit.Text("faq.sent", message or ""))
+        local f = Kit.Input(shown, "inputFeedback")
+        if f then f.value = "" end
     end)
     if cancelDeadline then cancelDeadline() end
     cancelDeadline = Kit.After(Kit.replyDeadline, function()
@@ -140,6 +147,12 @@ Screens.handlers[FAQ] = {
             Kit.OnClick(screen, "btnMessage" .. i, function() Faq.ChooseMessage(i) end)
         end
         Kit.OnClick(screen, "btnSend", Faq.Send)
+        local field = Kit.Input(screen, "inputFeedback")
+        if field then
+            field.value = ""
+            field.defaultText = Kit.Text("faq.write")
+        end
+        Kit.Show(screen, "inputFeedback", false)
         Faq.ShowAnswer(1)
         Faq.ChooseMessage(1)
         Faq.LoadLabels()

@@ -1,6 +1,7 @@
 -- The user centre (module id 15, `usercenter`): who is signed in (name,
--- account kind, id), sign-out (or sign-in for a guest), and the entries to
--- my recordings, the ranking and the cache. Back returns to the caller.
+-- account kind, id) with a field to change the display name, sign-out (or
+-- sign-in for a guest), and the entries to my recordings, the ranking and
+-- the cache. Back returns to the caller.
 
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
@@ -36,6 +37,13 @@ function UserCenter.Refresh()
     end
     Kit.Show(shown, "btnSignOut", signedIn)
     Kit.Show(shown, "btnSignIn", not signedIn)
+    Kit.Show(shown, "inputNickname", signedIn)
+    Kit.Show(shown, "btnNickname", signedIn)
+    local field = Kit.Input(shown, "inputNickname")
+    if field then
+        field.value = ""
+        field.defaultText = Kit.Text("usercenter.nickname.hint")
+    end
 end
 
 -- Changes the display name on the web service; the screen shows the new
@@ -48,6 +56,8 @@ function UserCenter.SetNickname(name)
         if not shown then return end
         if ok then
             Kit.SetText(shown, "lbName", newName)
+            local field = Kit.Input(shown, "inputNickname")
+            if field then field.value = "" end
         elseif Managers.promptmanager then
             Managers.promptmanager:ShowPrompt(EAlterType.oneButton, Kit.Text("usercenter.nickname.failed"),
                 Kit.Text("usercenter.nickname.failed.text"), nil, nil)
@@ -75,6 +85,14 @@ Screens.handlers[USERCENTER] = {
         Kit.OnClick(screen, "btnCache", function() Kit.Open(CACHE) end)
         Kit.OnClick(screen, "btnSignOut", UserCenter.SignOut)
         Kit.OnClick(screen, "btnSignIn", function() Kit.Open(LOGIN) end)
+        local function rename()
+            local field = Kit.Input(screen, "inputNickname")
+            local name = field and field.value:match("^%s*(.-)%s*$") or ""
+            if name ~= "" then UserCenter.SetNickname(name) end
+        end
+        Kit.OnClick(screen, "btnNickname", rename)
+        local field = Kit.Input(screen, "inputNickname")
+        if field then field:SetOnSubmit(rename) end
         UserCenter.Refresh()
     end,
     unload = function(screen, destroy)
