@@ -81,6 +81,16 @@ private:
     void BeginLevel(int32_t n);
     // fn, run only while the play it was made under is current.
     std::function<void()> Guard(std::function<void()> fn);
+    // The same for an action that takes one argument.
+    template <class A>
+    std::function<void(A)> Guard1(std::function<void(A)> fn) {
+        Weak<ModuleNewcomerLevelUk> self(this);
+        const uint64_t play = playCount_;
+        return [self, play, fn = std::move(fn)](A a) {
+            ModuleNewcomerLevelUk* s = self.get();
+            if (s && s->playCount_ == play && fn) fn(std::move(a));
+        };
+    }
     // A scheduler step on game time; its id goes into timerIdArray when record.
     int32_t Later(float seconds, std::function<void()> fn, bool record = true);
 
@@ -142,7 +152,7 @@ private:
     void level6Rock();
     void level6Bars(float step);
     // Plays a voice and runs then when it has ended; with interface sounds
-    // off, after the clip's length (at once when the clip is not found).
+    // off, after the clip's length; at once when the clip is not found.
     void VoiceThen(const std::string& name, std::function<void()> then);
     // after once the tween t has completed, or after seconds when t is null.
     void AfterTween(const TweenPtr& t, float seconds, std::function<void()> after);

@@ -111,12 +111,8 @@ void ModuleNewcomerLevelUk::startLevel6() {
 // ---- the strings --------------------------------------------------------------------
 
 void ModuleNewcomerLevelUk::level6Listen() {
-    Weak<ModuleNewcomerLevelUk> self(this);
-    const uint64_t play = playCount_;
-    PlayDevices::Analyser().PSetCallBack([self, play](const ResultInfo& r) {
-        ModuleNewcomerLevelUk* s = self.get();
-        if (s && s->playCount_ == play) s->OnValidCallBack(r);
-    });
+    PlayDevices::Analyser().PSetCallBack(
+        Guard1<const ResultInfo&>([this](const ResultInfo& r) { OnValidCallBack(r); }));
     StartAnalyser();
 }
 
@@ -348,25 +344,24 @@ void ModuleNewcomerLevelUk::level6Pass(const std::string& panel) {
 // ---- voices and waits ------------------------------------------------------------------
 
 void ModuleNewcomerLevelUk::VoiceThen(const std::string& name, std::function<void()> then) {
-    AudioManager* audio = Zimbrel::GETINSTANCE ? Zimbrel::GETINSTANCE->audiomanager : nullptr;
+    // The clip is asked first (the resource manager keeps it for the sound
+    // manager's own request). Muted, the sound manager drops the voice and
+    // reports no end, and without a clip it has nothing to play: then the
+    // step waits the voice's own length on the clock the sound manager's end
+    // would have used, or goes on at once when there is no clip at all.
     AudioBindings& b = AudioBindings::Get();
-    if (audio && !b.soundsOff()) {
-        audio->PlaySoundCallback(name, Guard(std::move(then)));
-        return;
-    }
-    // Muted, the sound manager drops the voice and reports no end: the step
-    // waits the voice's own length, read from its clip, on the same clock
-    // the sound manager's end would have used (at once without a clip).
-    auto length = std::make_shared<float>(0.0f);
-    std::function<void()> wait = Guard([this, length, then = std::move(then)] {
+    const std::string clipName = b.audioName(name);
+    b.loadClip(clipName, AudioResType::Audio, Guard1<AudioClipPtr>([this, name, clipName, then](AudioClipPtr clip) {
+        AudioManager* audio = Zimbrel::GETINSTANCE ? Zimbrel::GETINSTANCE->audiomanager : nullptr;
+        if (clip && audio && !AudioBindings::Get().soundsOff()) {
+            audio->PlaySoundCallback(name, Guard(then));
+            return;
+        }
+        if (!clip) Log::Error("[error] the course level player: no voice " + clipName + "; the level goes on");
         ZTimer* timer = ZTimer::Instance();
         if (!timer) return;
-        timerIdArray.push_back(timer->RunOnMainThreadIgnoreTimeScale(Guard(then), *length));
-    });
-    b.loadClip(b.audioName(name), AudioResType::Audio, [length, wait](AudioClipPtr clip) {
-        if (clip) *length = clip->length();
-        wait();
-    });
+        timerIdArray.push_back(timer->RunOnMainThreadIgnoreTimeScale(Guard(then), clip ? clip->length() : 0.0f));
+    }));
 }
 
 void ModuleNewcomerLevelUk::AfterTween(const TweenPtr& t, float seconds, std::function<void()> after) {

@@ -111,9 +111,9 @@ TEST_F(CourseLevel6Test, StringsAreAskedFourToOneEachWithItsVoiceLightsAndWindow
     EXPECT_EQ(Calls(), (std::vector<std::string>{"callback set", "start 8000 1024 1 ", Lights(4)}));
     EXPECT_TRUE(Active(level, "hand"));
     EXPECT_FLOAT_EQ(X(level, "hand"), 123.4f);
+    EXPECT_TRUE(VoicePlaying("level6_4"));
     Pump(kVoice);
     EXPECT_EQ(Calls().back(), Freq({4}));
-    EXPECT_EQ(Heard("level6_4"), 1);
     for (int k = 3; k >= 1; --k) {
         SCOPED_TRACE(k);
         Calls().clear();
@@ -121,7 +121,7 @@ TEST_F(CourseLevel6Test, StringsAreAskedFourToOneEachWithItsVoiceLightsAndWindow
         EXPECT_EQ(Calls(), (std::vector<std::string>{"callback cleared", "stop"}));
         EXPECT_TRUE(Active(level, "line" + std::to_string(k + 1)));
         Pump(1.6);
-        EXPECT_EQ(Heard("level6_" + std::to_string(k)), 1);
+        EXPECT_TRUE(VoicePlaying("level6_" + std::to_string(k)));
         EXPECT_EQ(Calls().back(), Lights(k));  // at once, while the voice plays
         EXPECT_EQ(CountPrefix("start"), 0);
         Pump(kVoice + 0.1);
@@ -207,10 +207,10 @@ TEST_F(CourseLevel6Test, AfterString1TheSlideComesAt2Point6AndTheStrumAt4Point6)
     Calls().clear();
     Pump(0.95);  // 4.57 s
     EXPECT_FALSE(Active(level, "shape"));
-    EXPECT_EQ(Heard("level6_5"), 0);
+    EXPECT_FALSE(VoicePlaying("level6_5"));
     Pump(0.1);  // 4.67 s
     EXPECT_TRUE(Active(level, "shape"));
-    EXPECT_EQ(Heard("level6_5"), 1);
+    EXPECT_TRUE(VoicePlaying("level6_5"));
     EXPECT_TRUE(level->isUpdate);
     // The window opens before the voice ends, with no receiver and no start.
     ASSERT_GE(Calls().size(), 2u);
@@ -314,14 +314,14 @@ TEST_F(CourseLevel6Test, PassButtonsPassFromEitherPanelAndGoBackOnce) {
     }
 }
 
-TEST_F(CourseLevel6Test, MutedTheLevelWaitsEachVoicesLengthAndStillReachesTheStrum) {
+TEST_F(CourseLevel6Test, MutedOrWithoutAClipTheLevelWaitsTheVoicesLengthOrNothing) {
     struct Case {
-        bool clipKnown;
+        bool muted, clipKnown;
         double wait;  // from the arming to its window
-    } cases[] = {{true, kVoice}, {false, 0.0}};
+    } cases[] = {{true, true, kVoice}, {true, false, 0.0}, {false, false, 0.0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.clipKnown);
-        UserDataUk::audiomute = true;
+        SCOPED_TRACE(std::string(c.muted ? "muted" : "sounding") + (c.clipKnown ? ", clip known" : ", no clip"));
+        UserDataUk::audiomute = c.muted;
         AudioBindings::Get().soundsOff = [] { return UserDataUk::audiomute; };
         if (!c.clipKnown)
             AudioBindings::Get().loadClip = [](const std::string&, AudioResType, AudioBindings::ClipCallback cb) {

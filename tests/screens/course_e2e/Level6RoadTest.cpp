@@ -68,7 +68,8 @@ std::vector<float> RenderTake(bool right) {
     const cs::Chord wrongChord{"wrong", {1, 1, 2, 1}};
     cs::StrumOptions o;
     o.level = 0.2;
-    for (double t = kStrumsFrom; t < kTakeEnd - 1; t += 1.0) r.Strum(pcm, int64_t(t * kRate), right ? open : wrongChord, o);
+    for (double t = kStrumsFrom; t < kTakeEnd - 1; t += 1.0)
+        r.Strum(pcm, int64_t(t * kRate), right ? open : wrongChord, o);
     return pcm;
 }
 
