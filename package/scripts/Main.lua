@@ -7,6 +7,11 @@ local Screens = require "Game.Screens"
 require "Game.SignIn"
 require "Game.Pairing"
 require "Game.Tuner"
+require "Game.LevelSelect"
+require "Game.GameTypeSelect"
+require "Game.SongLibrary"
+require "Game.SongSearch"
+require "Game.SongPractice"
 
 Managers = {}
 
