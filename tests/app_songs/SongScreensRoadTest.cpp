@@ -1,0 +1,328 @@
+// The song screens in the whole app, headless, driven by taps as a finger
+// would: guest sign-in, pairing with the simulated instrument, the main menu;
+// then
+// - the song library's cards with their covers, a song on the song
+//   information screen, its practice button playing the song in the chord
+//   chart against a take heard in real time (rendered from the song's chart:
+//   right, or wrong on every beat as the negative control), the result
+//   window in its song layout, and back through the song information screen
+//   and the library to the main menu;
+// - the song search typing on its keyboard: a title found (accents folded),
+//   a nonsense text finding nothing;
+// - the level select opening each level's lessons, a lesson not yet open
+//   refusing its tap.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "app/TapDriver.h"
+#include "device/plugins/JQZimbrelBLE.h"
+#include "platform/core/FileUtil.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "shell/boot/AppScenes.h"
+#include "shell/config/Config.h"
+#include "shell/config/UserDataUk.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/root/Zimbrel.h"
+#include "tests/support/WholeAppTest.h"
+#include "tools/chordsynth/ChordSynth.h"
+#include "tools/samplesong/SampleSong.h"
+
+namespace zimbrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SongScreensRoadTest : public test::WholeAppTest {
+protected:
+    SongScreensRoadTest() : WholeAppTest(VALIDMANAGER_LIBRARY) {}
+    void SetUp() override {
+        WholeAppTest::SetUp();
+        logId_ = Log::AddListener([this](const LogLine& l) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(l.text);
+        });
+    }
+    void TearDown() override {
+        Log::RemoveListener(logId_);
+        WholeAppTest::TearDown();
+        std::error_code ec;
+        if (!take_.empty()) fs::remove(take_, ec);
+    }
+
+    // The microphone: the chord chart's take of `chart` (right or wrong),
+    // from where the chart screen's analyser start puts the capture's first
+    // sample (the count-down and the lead-in measure before the chart), read
+    // at its real pace.
+    void HearTake(const std::string& chart, samplesong::Take take) {
+        auto text = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/Cource/" + chart + ".json", 16 << 20);
+        ASSERT_TRUE(text);
+        samplesong::Song song;
+        ASSERT_TRUE(samplesong::ReadSong(*text, song, nullptr));
+        songSeconds_ = song.length;
+        take_ = fs::temp_directory_path() / ("zimbrel-song-take-" + std::to_string(::getpid()) + ".wav");
+        constexpr int kRate = 8000;
+        ASSERT_TRUE(chordsynth::WriteWav(take_.string(),
+                                         samplesong::RenderPlayed(song, kRate, 3.5 + song.measureTime, 11, take),
+                                         kRate));
+        ::setenv("VALIDMANAGER_CAPTURE", ("file:" + take_.string()).c_str(), 1);
+        ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
+    }
+    void QuietMicrophone() {
+        ::setenv("VALIDMANAGER_CAPTURE", "file:" ZIMBREL_SOURCE_DIR "/tests/fixtures/resources/short.wav", 1);
+    }
+
+    static int OpenModule() {
+        auto* root = Zimbrel::GETINSTANCE;
+        auto* mm = root ? root->modulemanager : nullptr;
+        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
+    }
+    static int OpenWindow() {
+        auto* root = Zimbrel::GETINSTANCE;
+        auto* mm = root ? root->modulemanager : nullptr;
+        UIBase* w = mm ? mm->currentUIWindow.get() : nullptr;
+        return w && w->gameObject() && w->gameObject()->activeInHierarchy() ? w->moduleID() : -1;
+    }
+    // Ticks until `until` holds. On the wall clock (`real`) each frame takes
+    // the real time gone since the last one, so the chart's clock and the
+    // take read at its real pace stay together.
+    template <class F>
+    static bool Run(double seconds, F until, bool real = false) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto last = start;
+        double virtualTime = 0;
+        while (virtualTime < seconds) {
+            if (until()) return true;
+            double dt = 0.02;
+            if (real) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                const auto now = Clock::now();
+                dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
+                last = now;
+            }
+            Engine::Get().Tick(dt);
+            virtualTime += dt;
+        }
+        return until();
+    }
+    static bool TapTo(std::vector<std::string> names, int id, bool real = false) {
+        TapDriver taps(std::move(names));
+        return Run(30, [&] {
+            taps.Step();
+            return taps.done() && OpenModule() == id;
+        }, real);
+    }
+    static bool Tap(const std::string& name) {
+        TapDriver taps({name});
+        return Run(5, [&] {
+            taps.Step();
+            return taps.done();
+        });
+    }
+    template <class T>
+    static T* Shown(const std::string& name) {
+        GameObject* g = FindShown(name);
+        return g ? g->GetComponent<T>() : nullptr;
+    }
+    static std::string Text(const std::string& name) {
+        auto* l = Shown<UILabel>(name);
+        return l ? l->text() : "<no label " + name + ">";
+    }
+    // The label `label` under the shown object `parent`.
+    static std::string TextIn(const std::string& parent, const std::string& label) {
+        GameObject* g = FindShown(parent);
+        Transform* t = g ? g->transform().Find(label) : nullptr;
+        UILabel* l = t ? t->gameObject()->GetComponent<UILabel>() : nullptr;
+        return l ? l->text() : "<no label " + parent + "/" + label + ">";
+    }
+    std::vector<std::string> Logged(const std::string& text) {
+        std::lock_guard lock(logMutex_);
+        std::vector<std::string> out;
+        for (const auto& l : log_)
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
+    // No error line since the main menu opened, but for the progress sync's
+    // word that this build names no web service.
+    void ExpectNoErrorsSinceTheMenu() {
+        std::lock_guard lock(logMutex_);
+        for (size_t i = menuMark_; i < log_.size(); ++i) {
+            if (log_[i].find("progress sync: empty address") != std::string::npos) continue;
+            EXPECT_EQ(log_[i].find("[error]"), std::string::npos) << log_[i];
+        }
+    }
+    // The song information screen shows `title` once its song has loaded.
+    static bool TitleIs(const std::string& title) {
+        return Run(5, [&] { return Text("Title") == title; });
+    }
+    // Boots the app and walks sign-in (guest) and pairing (the simulated
+    // instrument) to the main menu.
+    void ToMainMenu() {
+        RegisterAppScenes();
+        Engine::Get().LoadScene(0);
+        ASSERT_TRUE(Run(20, [&] { return Said("sign-in screen opened"); }));
+        ASSERT_TRUE(TapTo({"btnGuest"}, int(EModuleLayerUk::bluetooth))) << Narrated();
+        ASSERT_TRUE(Run(3, [] { return FindShown("btnDevice1") != nullptr; }));
+        ASSERT_TRUE(Tap("btnDevice1"));
+        ASSERT_TRUE(Run(5, [] { return OpenModule() == int(EModuleLayerUk::mainUI); })) << OpenModule();
+        EXPECT_TRUE(JQZimbrelBLE::IsBleConnect);
+        // The first visit's guide of the song information screen has its
+        // own tests; this learner has seen it (stored, so synced: the sync's
+        // complaint of no service address comes before the mark).
+        UserDataUk::SetGuide(eSongInfoGuide);
+        std::lock_guard lock(logMutex_);
+        menuMark_ = log_.size();
+    }
+
+    // Yankee Doodle (the library's fourth song) practised in the chord chart
+    // with the take `take`; the result window says `stars`.
+    void PractiseYankeeDoodle(samplesong::Take take, const std::string& stars) {
+        HearTake("yankee_doodle", take);
+        ToMainMenu();
+
+        ASSERT_TRUE(TapTo({"btnLibrary"}, int(EModuleLayerUk::songLibrary)));
+        for (int i = 1; i <= 5; ++i) EXPECT_NE(FindShown("btnSong" + std::to_string(i)), nullptr) << i;
+        EXPECT_EQ(FindShown("btnSong6"), nullptr) << "five songs in the package";
+        EXPECT_EQ(FindShown("btnNext"), nullptr) << "one page";
+        EXPECT_EQ(TextIn("btnSong1", "lbTitle"), "Frère Jacques");
+        EXPECT_EQ(TextIn("btnSong4", "lbSinger"), "Traditional");
+        // Each card shows its song's cover, loaded from "Cover/<name>.png".
+        auto cover = [] {
+            auto* t = Shown<UITexture>("texCover");
+            return t && t->mainTexture ? t->mainTexture->name : std::string("no cover");
+        };
+        EXPECT_TRUE(Run(2, [&] { return cover().find("frere_jacques") != std::string::npos; })) << cover();
+
+        ASSERT_TRUE(TapTo({"btnSong4"}, int(EModuleLayerUk::libSongInfo))) << OpenModule();
+        EXPECT_TRUE(TitleIs("Yankee Doodle")) << Text("Title");
+        EXPECT_FALSE(Logged("opening \"Yankee Doodle\" (strums -1,-1,1,-1, key chord F)").empty());
+
+        // Practice: the chord chart (module 5) of the song, judged; the
+        // result window opens over it at the song's end.
+        ASSERT_TRUE(TapTo({"btnStartPractice"}, int(EModuleLayerUk::gameFall), true)) << OpenModule();
+        ASSERT_TRUE(Run(songSeconds_ + 30, [&] { return OpenWindow() == int(EModuleLayerUk::gameEnd); }, true))
+            << Narrated();
+        EXPECT_TRUE(Said(stars)) << Narrated();
+        // The song layout; no course stars stored.
+        EXPECT_NE(FindShown("SongMode"), nullptr);
+        EXPECT_EQ(FindShown("GameMode"), nullptr);
+        EXPECT_EQ(UserDataUk::GetUserData().saveLevel(), 0);
+
+        // Back to the song returns to the song information screen (after
+        // either take), its Back to the library and the library's to the
+        // main menu.
+        ASSERT_TRUE(TapTo({"backToSongBtn"}, int(EModuleLayerUk::libSongInfo)));
+        ASSERT_TRUE(TapTo({"SRBtnBack"}, int(EModuleLayerUk::songLibrary)));
+        ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
+        ExpectNoErrorsSinceTheMenu();
+    }
+
+    fs::path take_;
+    double songSeconds_ = 0;
+    int logId_ = 0;
+    size_t menuMark_ = 0;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(SongScreensRoadTest, ALibrarySongPractisedWithTheRightTakePasses) {
+    PractiseYankeeDoodle(samplesong::Take::Right, "result window: 3 stars");
+}
+
+// The negative control: every beat played wrong.
+TEST_F(SongScreensRoadTest, ALibrarySongPractisedWithAWrongTakeFails) {
+    PractiseYankeeDoodle(samplesong::Take::Wrong, "result window: 0 stars");
+}
+
+TEST_F(SongScreensRoadTest, TheSearchFindsATitleAndMissesNonsense) {
+    QuietMicrophone();
+    ToMainMenu();
+    ASSERT_TRUE(TapTo({"btnSongSearch"}, int(EModuleLayerUk::songSearch)));
+    EXPECT_NE(FindShown("lbHint"), nullptr);
+    EXPECT_EQ(FindShown("btnSong1"), nullptr) << "nothing typed, nothing shown";
+
+    // "FRERE" finds "Frère Jacques", accent and case folded.
+    for (const char* k : {"key_F", "key_R", "key_E", "key_R", "key_E"}) ASSERT_TRUE(Tap(k)) << k;
+    EXPECT_EQ(Text("lbQuery"), "FRERE");
+    EXPECT_EQ(TextIn("btnSong1", "lbTitle"), "Frère Jacques");
+    EXPECT_EQ(FindShown("btnSong2"), nullptr);
+    EXPECT_EQ(FindShown("lbHint"), nullptr);
+    EXPECT_EQ(FindShown("lbNone"), nullptr);
+
+    // A found song opens; Back keeps the text and its result.
+    ASSERT_TRUE(TapTo({"btnSong1"}, int(EModuleLayerUk::libSongInfo)));
+    EXPECT_TRUE(TitleIs("Frère Jacques")) << Text("Title");
+    ASSERT_TRUE(TapTo({"SRBtnBack"}, int(EModuleLayerUk::songSearch)));
+    EXPECT_EQ(Text("lbQuery"), "FRERE");
+    EXPECT_EQ(TextIn("btnSong1", "lbTitle"), "Frère Jacques");
+
+    // Negative control: nonsense finds nothing and says so.
+    ASSERT_TRUE(Tap("btnClear"));
+    for (const char* k : {"key_Q", "key_X", "key_Z"}) ASSERT_TRUE(Tap(k)) << k;
+    EXPECT_EQ(Text("lbQuery"), "QXZ");
+    EXPECT_EQ(FindShown("btnSong1"), nullptr);
+    EXPECT_NE(FindShown("lbNone"), nullptr);
+    // Deleting back to one letter and typing on: "Q" finds nothing, "" asks again.
+    ASSERT_TRUE(Tap("btnDelete"));
+    ASSERT_TRUE(Tap("btnDelete"));
+    EXPECT_EQ(Text("lbQuery"), "Q");
+    ASSERT_TRUE(Tap("btnDelete"));
+    EXPECT_NE(FindShown("lbHint"), nullptr);
+    // The singer is searched too: "TRAD" finds every traditional song.
+    for (const char* k : {"key_T", "key_R", "key_A", "key_D"}) ASSERT_TRUE(Tap(k)) << k;
+    for (int i = 1; i <= 3; ++i) EXPECT_NE(FindShown("btnSong" + std::to_string(i)), nullptr) << i;
+    EXPECT_NE(FindShown("btnNext"), nullptr) << "five songs, three a page";
+    ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
+    ExpectNoErrorsSinceTheMenu();
+}
+
+TEST_F(SongScreensRoadTest, TheLevelSelectOpensEachLevel) {
+    QuietMicrophone();
+    ToMainMenu();
+    ASSERT_TRUE(TapTo({"btnCourse"}, int(EModuleLayerUk::levelSelect)));
+    const auto& levels = Config::Instance()->gameCourseConfig();
+    ASSERT_TRUE(levels);
+    ASSERT_EQ(levels->size(), 3u);
+    EXPECT_EQ(FindShown("btnLevel4"), nullptr);
+    for (size_t i = 0; i < levels->size(); ++i) {
+        const std::string button = "btnLevel" + std::to_string(i + 1);
+        const auto& level = (*levels)[i];
+        SCOPED_TRACE(button);
+        EXPECT_EQ(TextIn(button, "lbLevel"), level->name);
+        EXPECT_EQ(TextIn(button, "lbLevelInfo"), "0 / " + std::to_string(level->courses->size()));
+        ASSERT_TRUE(TapTo({button}, int(EModuleLayerUk::gameTypeSelect)));
+        EXPECT_EQ(Text("lbLevelName"), level->name);
+        for (size_t d = 0; d < level->courses->size(); ++d) {
+            const std::string lesson = "btnLesson" + std::to_string(d);
+            ASSERT_NE(FindShown(lesson), nullptr) << lesson;
+            EXPECT_EQ(TextIn(lesson, "lbLesson"), (*level->courses)[d]->title);
+            // Only the course's very first lesson is open to a new learner.
+            auto* b = Shown<UIButton>(lesson);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->isEnabled(), i == 0 && d == 0) << lesson;
+        }
+        EXPECT_EQ(FindShown("btnLesson" + std::to_string(level->courses->size())), nullptr);
+        ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::levelSelect)));
+    }
+    // A locked lesson's tap opens nothing (the control); the open one plays.
+    ASSERT_TRUE(TapTo({"btnLevel1"}, int(EModuleLayerUk::gameTypeSelect)));
+    TapDriver locked({"btnLesson1"});
+    Run(2, [&] {
+        locked.Step();
+        return locked.done();
+    });
+    EXPECT_FALSE(locked.done());
+    EXPECT_EQ(OpenModule(), int(EModuleLayerUk::gameTypeSelect));
+    ASSERT_TRUE(TapTo({"btnLesson0"}, int(EModuleLayerUk::gameFall)));
+    ExpectNoErrorsSinceTheMenu();
+}
+
+}  // namespace
+}  // namespace zimbrel
