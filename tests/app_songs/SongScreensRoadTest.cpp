@@ -9,6 +9,7 @@
 //   and the library to the main menu;
 // - the song search typing on its keyboard: a title found (accents folded),
 //   a nonsense text finding nothing;
+// - the catalogue joining the library when signed in and online;
 // - the level select opening each level's lessons, a lesson not yet open
 //   refusing its tap.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 #include "app/TapDriver.h"
 #include "device/plugins/JQZimbrelBLE.h"
+#include "platform/net/Reachability.h"
 #include "platform/core/FileUtil.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -30,9 +32,11 @@
 #include "shell/config/UserDataUk.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/fakes/net/LocalHttpServer.h"
 #include "tests/support/WholeAppTest.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
+#include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
 namespace {
@@ -50,6 +54,10 @@ protected:
         });
     }
     void TearDown() override {
+        JQZimbrelServer::islogin = false;
+        JQZimbrelServer::serverUrl.clear();
+        JQZimbrelServer::coverUrl.clear();
+        Reachability::SetFake(std::nullopt);
         Log::RemoveListener(logId_);
         WholeAppTest::TearDown();
         std::error_code ec;
@@ -279,6 +287,54 @@ TEST_F(SongScreensRoadTest, TheSearchFindsATitleAndMissesNonsense) {
     for (const char* k : {"key_T", "key_R", "key_A", "key_D"}) ASSERT_TRUE(Tap(k)) << k;
     for (int i = 1; i <= 3; ++i) EXPECT_NE(FindShown("btnSong" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(FindShown("btnNext"), nullptr) << "five songs, three a page";
+    ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
+    ExpectNoErrorsSinceTheMenu();
+}
+
+// Signed in and online, the library adds the catalogue's first page to the
+// package's songs (a song already there by title is not listed twice);
+// signed out (the control) it asks the service nothing.
+TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
+    QuietMicrophone();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.Route("/music/pagesearch", test::CannedReply{200, R"({"success": true, "message": "", "userObj":
+        {"totalPages": 1, "totalCount": 2, "curPageNum": 1, "items": [
+         {"id": "s12", "name": "Scarborough Fair", "singer": "Traditional", "cover": "scarborough"},
+         {"id": "7", "name": "Yankee doodle", "singer": "Web"}]}})"});
+    auto png = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/Textures/CoverBlank.png", 1 << 20);
+    ASSERT_TRUE(png);
+    server.Route("/scarborough", test::CannedReply{200, *png, "image/png"});
+    ToMainMenu();
+    JQZimbrelServer::serverUrl = server.Url();
+    JQZimbrelServer::coverUrl = server.Url();
+    Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
+
+    ASSERT_TRUE(TapTo({"btnLibrary"}, int(EModuleLayerUk::songLibrary)));
+    Run(1, [] { return false; });
+    EXPECT_EQ(FindShown("btnSong6"), nullptr);
+    EXPECT_EQ(server.RequestCount(), 0u) << "signed out: no catalogue";
+    ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
+
+    JQZimbrelServer::islogin = true;
+    ASSERT_TRUE(TapTo({"btnLibrary"}, int(EModuleLayerUk::songLibrary)));
+    ASSERT_TRUE(Run(10, [] { return FindShown("btnSong6") != nullptr; })) << server.RequestCount();
+    EXPECT_EQ(TextIn("btnSong6", "lbTitle"), "Scarborough Fair");
+    EXPECT_EQ(TextIn("btnSong4", "lbTitle"), "Yankee Doodle") << "the package's copy";
+    EXPECT_EQ(FindShown("btnSong7"), nullptr);
+    ASSERT_GE(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].path, "/music/pagesearch");
+    const auto form = server.Requests()[0].Form();
+    ASSERT_GE(form.size(), 4u);
+    EXPECT_EQ(form[1], (std::pair<std::string, std::string>{"page", "1"}));
+    EXPECT_FALSE(Logged("the catalogue adds 1 songs").empty());
+    // Its cover comes from the cover server.
+    GameObject* card = FindShown("btnSong6");
+    Transform* cover = card ? card->transform().Find("texCover") : nullptr;
+    UITexture* tex = cover ? cover->gameObject()->GetComponent<UITexture>() : nullptr;
+    ASSERT_NE(tex, nullptr);
+    EXPECT_TRUE(Run(5, [&] { return tex->mainTexture != nullptr; }));
+    EXPECT_EQ(server.RequestCount(), 2u);
     ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
     ExpectNoErrorsSinceTheMenu();
 }

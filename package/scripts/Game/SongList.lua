@@ -264,7 +264,7 @@ end
 -- as "btnSong1" to "btnSong6"; "btnPrev", "btnNext" and "lbPage" turn the
 -- pages. `Grid.new(screen, layout)` (layout: perPage, columns, cardWidth,
 -- cardHeight; SongList's by default), then `grid:Show(songs)`;
--- `grid:Release()` when the screen closes gives the covers back.
+-- `grid:Release()` when the screen closes lets the covers go.
 local Grid = {}
 Grid.__index = Grid
 SongList.Grid = Grid
@@ -306,13 +306,16 @@ local function child(go, name, kind)
     return t and t.gameObject:GetComponent(kind)
 end
 
--- Shows the cover `name` on the texture: the picture is loaded (and counted)
--- once per screen and given back by Release.
+-- Shows the cover `name` on the texture: the web client's cover download
+-- reads a stored cover ("Cover/<name>.png", the package's among them) at
+-- once and fetches a catalogue song's from the cover server. One request
+-- per cover and screen; a reply for a screen left since is dropped.
 function Grid:Cover(tex, name)
     if not tex then return end
     tex.mainTexture = nil
-    local rm = Managers and Managers.resourcemanager
-    if not rm or name == "" then return end
+    local pm = Managers and Managers.pluginmanager
+    local server = pm and pm.zimbrelServer
+    if not server or name == "" then return end
     local cover = self.covers[name]
     if cover and cover.texture then
         tex.mainTexture = cover.texture
@@ -324,11 +327,10 @@ function Grid:Cover(tex, name)
     end
     cover = { waiting = { tex } }
     self.covers[name] = cover
-    rm:LoadRes(name, EResType.CoverImg, function(handle)
-        if self.covers[name] ~= cover then return end
-        cover.texture = handle and handle.texture
-        if not cover.texture then return end
-        for _, t in ipairs(cover.waiting) do t.mainTexture = cover.texture end
+    server:DownloadCover(name, function(texture)
+        if self.covers[name] ~= cover or not texture then return end
+        cover.texture = texture
+        for _, t in ipairs(cover.waiting) do t.mainTexture = texture end
         cover.waiting = {}
     end)
 end
@@ -365,14 +367,10 @@ function Grid:Turn(step)
 end
 
 function Grid:Release()
-    local rm = Managers and Managers.resourcemanager
     for i = 1, self.perPage do
         local go = self:Card(i)
         local tex = go and child(go, "texCover", "UITexture")
         if tex then tex.mainTexture = nil end
-    end
-    for name, cover in pairs(self.covers) do
-        if rm and cover.texture then rm:Unload(name, EResType.CoverImg) end
     end
     self.covers = {}
 end
