@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "app/TapDriver.h"
@@ -48,83 +47,20 @@ protected:
         ::setenv("VALIDMANAGER_CAPTURE", ("file:" + tone_.string()).c_str(), 1);
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
         WholeAppTest::SetUp();
-        logId_ = Log::AddListener([this](const LogLine& l) {
-            std::lock_guard lock(logMutex_);
-            log_.push_back(l.text);
-        });
     }
     void TearDown() override {
-        Log::RemoveListener(logId_);
         WholeAppTest::TearDown();
         std::error_code ec;
         fs::remove(tone_, ec);
     }
-    static int OpenModule() {
-        auto* root = Zimbrel::GETINSTANCE;
-        auto* mm = root ? root->modulemanager : nullptr;
-        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
-    }
-    // Ticks until `until` holds; with `pace` each 20 ms frame also takes
-    // 20 ms of real time, for the microphone read at its real rate.
-    template <class F>
-    static bool Run(double seconds, F until, bool pace = false) {
-        for (int i = 0; i < int(seconds / 0.02); ++i) {
-            if (until()) return true;
-            Engine::Get().Tick(0.02);
-            if (pace) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return until();
-    }
-    static bool TapTo(std::vector<std::string> names, int id, bool pace = false) {
-        TapDriver taps(std::move(names));
-        return Run(20, [&] {
-            taps.Step();
-            return taps.done() && OpenModule() == id;
-        }, pace);
-    }
-    // Taps `name` once it can be tapped (shown, not masked by a transition).
-    static bool Tap(const std::string& name, bool pace = false) {
-        TapDriver taps({name});
-        return Run(5, [&] {
-            taps.Step();
-            return taps.done();
-        }, pace);
-    }
-    static std::string Text(const char* name) {
-        GameObject* g = FindShown(name);
-        UILabel* l = g ? g->GetComponent<UILabel>() : nullptr;
-        return l ? l->text() : std::string("<no label ") + name + ">";
-    }
-    static std::string Sprite(const char* name) {
-        GameObject* g = FindShown(name);
-        UISprite* s = g ? g->GetComponent<UISprite>() : nullptr;
-        return s ? s->spriteName : std::string("<no sprite ") + name + ">";
-    }
-    std::string All() const {
-        std::string all;
-        for (const auto& l : lines) all += l + "\n";
-        return all;
-    }
-    // The log lines that contain `text`.
-    std::vector<std::string> Logged(const std::string& text) {
-        std::lock_guard lock(logMutex_);
-        std::vector<std::string> out;
-        for (const auto& l : log_)
-            if (l.find(text) != std::string::npos) out.push_back(l);
-        return out;
-    }
-
     fs::path tone_;
-    int logId_ = 0;
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
 };
 
 TEST_F(PairingTunerRoadTest, TheSimulatedInstrumentPairsAndThePluckedAStringReadsInTune) {
     RegisterAppScenes();
     Engine::Get().LoadScene(0);
     ASSERT_TRUE(Run(20, [&] { return Said("sign-in screen opened"); }));
-    ASSERT_TRUE(TapTo({"btnGuest"}, int(EModuleLayerUk::bluetooth))) << All();
+    ASSERT_TRUE(TapTo({"btnGuest"}, int(EModuleLayerUk::bluetooth))) << Narrated();
 
     // The scan lists the library's simulated instrument; nothing is
     // connected until it is tapped.

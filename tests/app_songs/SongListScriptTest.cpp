@@ -22,6 +22,11 @@ protected:
         ScriptBinders::BindAll(lua.L());
         auto text = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/scripts/Game/SongList.lua", 1 << 20);
         ASSERT_TRUE(text);
+        // The modules it leans on for files and nodes are not what is tested.
+        ASSERT_TRUE(lua.DoString(R"lua(
+            package.preload["Game.Configuration"] = function() return {} end
+            package.preload["Game.ScreenTools"] = function() return {} end
+        )lua", "preload"));
         ASSERT_TRUE(lua.DoString("SongList = (function(...)\n" + *text + "\nend)()", "SongList.lua"));
         ASSERT_TRUE(lua.DoString(R"lua(
             songs = {

@@ -46,19 +46,11 @@ namespace fs = std::filesystem;
 class SongScreensRoadTest : public test::WholeAppTest {
 protected:
     SongScreensRoadTest() : WholeAppTest(VALIDMANAGER_LIBRARY) {}
-    void SetUp() override {
-        WholeAppTest::SetUp();
-        logId_ = Log::AddListener([this](const LogLine& l) {
-            std::lock_guard lock(logMutex_);
-            log_.push_back(l.text);
-        });
-    }
     void TearDown() override {
         JQZimbrelServer::islogin = false;
         JQZimbrelServer::serverUrl.clear();
         JQZimbrelServer::coverUrl.clear();
         Reachability::SetFake(std::nullopt);
-        Log::RemoveListener(logId_);
         WholeAppTest::TearDown();
         std::error_code ec;
         if (!take_.empty()) fs::remove(take_, ec);
@@ -86,62 +78,11 @@ protected:
         ::setenv("VALIDMANAGER_CAPTURE", "file:" ZIMBREL_SOURCE_DIR "/tests/fixtures/resources/short.wav", 1);
     }
 
-    static int OpenModule() {
-        auto* root = Zimbrel::GETINSTANCE;
-        auto* mm = root ? root->modulemanager : nullptr;
-        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
-    }
     static int OpenWindow() {
         auto* root = Zimbrel::GETINSTANCE;
         auto* mm = root ? root->modulemanager : nullptr;
         UIBase* w = mm ? mm->currentUIWindow.get() : nullptr;
         return w && w->gameObject() && w->gameObject()->activeInHierarchy() ? w->moduleID() : -1;
-    }
-    // Ticks until `until` holds. On the wall clock (`real`) each frame takes
-    // the real time gone since the last one, so the chart's clock and the
-    // take read at its real pace stay together.
-    template <class F>
-    static bool Run(double seconds, F until, bool real = false) {
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        auto last = start;
-        double virtualTime = 0;
-        while (virtualTime < seconds) {
-            if (until()) return true;
-            double dt = 0.02;
-            if (real) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(15));
-                const auto now = Clock::now();
-                dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
-                last = now;
-            }
-            Engine::Get().Tick(dt);
-            virtualTime += dt;
-        }
-        return until();
-    }
-    static bool TapTo(std::vector<std::string> names, int id, bool real = false) {
-        TapDriver taps(std::move(names));
-        return Run(30, [&] {
-            taps.Step();
-            return taps.done() && OpenModule() == id;
-        }, real);
-    }
-    static bool Tap(const std::string& name) {
-        TapDriver taps({name});
-        return Run(5, [&] {
-            taps.Step();
-            return taps.done();
-        });
-    }
-    template <class T>
-    static T* Shown(const std::string& name) {
-        GameObject* g = FindShown(name);
-        return g ? g->GetComponent<T>() : nullptr;
-    }
-    static std::string Text(const std::string& name) {
-        auto* l = Shown<UILabel>(name);
-        return l ? l->text() : "<no label " + name + ">";
     }
     // The label `label` under the shown object `parent`.
     static std::string TextIn(const std::string& parent, const std::string& label) {
@@ -150,20 +91,13 @@ protected:
         UILabel* l = t ? t->gameObject()->GetComponent<UILabel>() : nullptr;
         return l ? l->text() : "<no label " + parent + "/" + label + ">";
     }
-    std::vector<std::string> Logged(const std::string& text) {
-        std::lock_guard lock(logMutex_);
-        std::vector<std::string> out;
-        for (const auto& l : log_)
-            if (l.find(text) != std::string::npos) out.push_back(l);
-        return out;
-    }
     // No error line since the main menu opened, but for the progress sync's
     // word that this build names no web service.
     void ExpectNoErrorsSinceTheMenu() {
-        std::lock_guard lock(logMutex_);
-        for (size_t i = menuMark_; i < log_.size(); ++i) {
-            if (log_[i].find("progress sync: empty address") != std::string::npos) continue;
-            EXPECT_EQ(log_[i].find("[error]"), std::string::npos) << log_[i];
+        const auto log = LogLines();
+        for (size_t i = menuMark_; i < log.size(); ++i) {
+            if (log[i].find("progress sync: empty address") != std::string::npos) continue;
+            EXPECT_EQ(log[i].find("[error]"), std::string::npos) << log[i];
         }
     }
     // The song information screen shows `title` once its song has loaded.
@@ -185,8 +119,7 @@ protected:
         // own tests; this learner has seen it (stored, so synced: the sync's
         // complaint of no service address comes before the mark).
         UserDataUk::SetGuide(eSongInfoGuide);
-        std::lock_guard lock(logMutex_);
-        menuMark_ = log_.size();
+        menuMark_ = LogLines().size();
     }
 
     // Yankee Doodle (the library's fourth song) practised in the chord chart
@@ -234,10 +167,7 @@ protected:
 
     fs::path take_;
     double songSeconds_ = 0;
-    int logId_ = 0;
     size_t menuMark_ = 0;
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
 };
 
 TEST_F(SongScreensRoadTest, ALibrarySongPractisedWithTheRightTakePasses) {

@@ -7,6 +7,7 @@
 -- level was just unlocked. Back returns to the level select.
 
 local Screens = require "Game.Screens"
+local ScreenTools = require "Game.ScreenTools"
 
 local GAMETYPESELECT, MAINUI = 10, 4
 
@@ -57,8 +58,7 @@ end
 
 local function back()
     local mm = Managers and Managers.modulemanager
-    if not mm then return end
-    if mm:GoBack() then return end
+    if not mm or ScreenTools.GoBack() then return end
     mm:JumpModule(UIDataFactory.GetUIData(MAINUI), EModuleTransitionType.eFadeInOut)
 end
 
@@ -96,25 +96,13 @@ Screens.handlers[GAMETYPESELECT] = {
         local user = UserDataUk.GetUserData()
         local base = go0.transform.localPosition
         for i, lesson in ipairs(level.courses) do
-            local name = "btnLesson" .. (i - 1)
-            local found = holder.transform:Find(name)
-            local go = found and found.gameObject
-            if not go then
-                go = Tool.InitPrefab(go0, holder, true)
-                go.name = name
-            end
+            local go = ScreenTools.Copy(go0, "btnLesson" .. (i - 1))
             go:SetActive(true)
             go.transform.localPosition = Vector3.new(base.x, base.y + 40 - GameTypeSelect.rowHeight * (i - 1), 0)
-            local function label(node, text)
-                local t = go.transform:Find(node)
-                local c = t and t.gameObject:GetComponent("UILabel")
-                if c then c.text = text end
-            end
-            label("lbLesson", lesson.title or lesson.name or "")
+            ScreenTools.SetLabel(go, "lbLesson", lesson.title or lesson.name or "")
             local stars = user:GetLevelStar(levelIndex, i - 1)
             local open = user:IsLevelOpen(levelIndex, i - 1)
-            local t = go.transform:Find("lessonStar")
-            local star = t and t.gameObject:GetComponent("UISprite")
+            local star = ScreenTools.Child(go, "lessonStar", "UISprite")
             if star then star.spriteName = stars > 1 and "lesson_starOn" or "lesson_starOff" end
             local lock = go.transform:Find("lessonLock")
             if lock then lock.gameObject:SetActive(not open) end

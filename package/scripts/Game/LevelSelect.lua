@@ -5,6 +5,7 @@
 -- here. The main menu's Course button opens this screen.
 
 local Screens = require "Game.Screens"
+local ScreenTools = require "Game.ScreenTools"
 
 local LEVELSELECT, GAMETYPESELECT = 9, 10
 
@@ -33,39 +34,21 @@ end
 
 Screens.handlers[LEVELSELECT] = {
     load = function(screen, data)
-        local back = screen:GetUIButton("btnBack")
-        if back then
-            back:SetOnClick(function()
-                local mm = Managers and Managers.modulemanager
-                if mm then mm:GoBack() end
-            end)
-        end
+        ScreenTools.BindBack(screen)
         local template = screen:GetUIButton("btnLevel")
         if not template then return end
         local go0 = template.gameObject
         go0:SetActive(false)
-        local holder = go0.parent
         local base = go0.transform.localPosition
         local levels = Config.Instance():gameCourseConfig() or {}
         if #levels == 0 then Debug.LogError("[error] lua: the level select has no course level to show") end
         for i, level in ipairs(levels) do
-            local name = "btnLevel" .. i
-            local found = holder.transform:Find(name)
-            local go = found and found.gameObject
-            if not go then
-                go = Tool.InitPrefab(go0, holder, true)
-                go.name = name
-            end
+            local go = ScreenTools.Copy(go0, "btnLevel" .. i)
             go:SetActive(true)
             go.transform.localPosition = Vector3.new(base.x, base.y - LevelSelect.rowHeight * (i - 1), 0)
             local passed, total = LevelSelect.Passed(i - 1, level)
-            local function text(node, t)
-                local n = go.transform:Find(node)
-                local l = n and n.gameObject:GetComponent("UILabel")
-                if l then l.text = t end
-            end
-            text("lbLevel", level.name or "")
-            text("lbLevelInfo", passed .. " / " .. total)
+            ScreenTools.SetLabel(go, "lbLevel", level.name or "")
+            ScreenTools.SetLabel(go, "lbLevelInfo", passed .. " / " .. total)
             local b = go:GetComponent("UIButton")
             if b then b:SetOnClick(function() LevelSelect.Open(level) end) end
         end

@@ -5,6 +5,7 @@
 
 local Screens = require "Game.Screens"
 local SongList = require "Game.SongList"
+local ScreenTools = require "Game.ScreenTools"
 
 local SONGLIBRARY = 11
 
@@ -24,13 +25,7 @@ Screens.handlers[SONGLIBRARY] = {
         -- Back from the song information screen keeps the page it left.
         local page = (data and data.isBack and SongLibrary.page) or 1
         grid:Show(songs, page)
-        local back = screen:GetUIButton("btnBack")
-        if back then
-            back:SetOnClick(function()
-                local mm = Managers and Managers.modulemanager
-                if mm then mm:GoBack() end
-            end)
-        end
+        ScreenTools.BindBack(screen)
         print("song library: " .. #songs .. " songs")
     end,
     unload = function(screen, destroy)

@@ -6,6 +6,9 @@
 -- screen. The song last opened is `SongList.current`, which the song
 -- information screen's practice button plays ("enterVelmorPractice").
 
+local Configuration = require "Game.Configuration"
+local ScreenTools = require "Game.ScreenTools"
+
 local SongList = {}
 
 local LIBSONGINFO = 30
@@ -21,15 +24,6 @@ SongList.cataloguePageSize = 60
 
 SongList.current = nil
 
-local function readText(relative)
-    local stored = PathUtil.GetPersistentPath() .. "/" .. relative
-    if File.Exists(stored) then
-        local text = File.ReadAllText(stored)
-        if text then return text end
-    end
-    return File.ReadAllText(PathUtil.GetUnpackPath() .. "/" .. relative)
-end
-
 local function str(v)
     if type(v) == "string" then return v end
     if type(v) == "number" then return tostring(math.tointeger(v) or v) end
@@ -39,7 +33,7 @@ end
 -- The package's songs, in the list's order; each a plain table with the
 -- fields of a library song and `source` "package".
 function SongList.Package()
-    local text = readText("Config/songlibrary.json")
+    local text = Configuration.ReadText("Config/songlibrary.json")
     if not text then
         Debug.LogError("[error] lua: Config/songlibrary.json is missing")
         return {}
@@ -194,7 +188,7 @@ end
 -- Reads the chart of a package song (nil for a song whose chart is not
 -- stored yet: a catalogue song before its package is fetched).
 local function chartOf(song)
-    local text = readText("Cource/" .. song.gtp .. ".json")
+    local text = Configuration.ReadText("Cource/" .. song.gtp .. ".json")
     return text and Json.Decode(text) or nil
 end
 
@@ -287,23 +281,11 @@ end
 
 function Grid:Card(i)
     if not self.template then return nil end
-    local holder = self.template.parent
-    local name = "btnSong" .. i
-    local found = holder.transform:Find(name)
-    local go = found and found.gameObject
-    if not go then
-        go = Tool.InitPrefab(self.template, holder, false)
-        go.name = name
-    end
+    local go = ScreenTools.Copy(self.template, "btnSong" .. i)
     local base = self.template.transform.localPosition
     local col, row = (i - 1) % self.columns, (i - 1) // self.columns
     go.transform.localPosition = Vector3.new(base.x + col * self.cardWidth, base.y - row * self.cardHeight, 0)
     return go
-end
-
-local function child(go, name, kind)
-    local t = go.transform:Find(name)
-    return t and t.gameObject:GetComponent(kind)
 end
 
 -- Shows the cover `name` on the texture: the web client's cover download
@@ -345,10 +327,9 @@ function Grid:Show(songs, page)
         if go then
             go:SetActive(song ~= nil)
             if song then
-                local title, singer = child(go, "lbTitle", "UILabel"), child(go, "lbSinger", "UILabel")
-                if title then title.text = song.title end
-                if singer then singer.text = song.singer end
-                self:Cover(child(go, "texCover", "UITexture"), song.coverName)
+                ScreenTools.SetLabel(go, "lbTitle", song.title)
+                ScreenTools.SetLabel(go, "lbSinger", song.singer)
+                self:Cover(ScreenTools.Child(go, "texCover", "UITexture"), song.coverName)
                 local b = go:GetComponent("UIButton")
                 if b then b:SetOnClick(function() SongList.Open(song) end) end
             end
@@ -369,7 +350,7 @@ end
 function Grid:Release()
     for i = 1, self.perPage do
         local go = self:Card(i)
-        local tex = go and child(go, "texCover", "UITexture")
+        local tex = go and ScreenTools.Child(go, "texCover", "UITexture")
         if tex then tex.mainTexture = nil end
     end
     self.covers = {}

@@ -7,6 +7,7 @@
 
 local Screens = require "Game.Screens"
 local SongList = require "Game.SongList"
+local ScreenTools = require "Game.ScreenTools"
 
 local SONGSEARCH = 27
 
@@ -68,17 +69,10 @@ local function buildKeys(screen)
     local holder = go0.parent
     local base = go0.transform.localPosition
     local function key(name, text, x, y)
-        local found = holder.transform:Find(name)
-        local go = found and found.gameObject
-        if not go then
-            go = Tool.InitPrefab(go0, holder, true)
-            go.name = name
-        end
+        local go = ScreenTools.Copy(go0, name)
         go:SetActive(true)
         go.transform.localPosition = Vector3.new(x, y, 0)
-        local t = go.transform:Find("lbKey")
-        local l = t and t.gameObject:GetComponent("UILabel")
-        if l then l.text = text end
+        ScreenTools.SetLabel(go, "lbKey", text)
         local b = go:GetComponent("UIButton")
         if b then b:SetOnClick(function() SongSearch.Type(text == "" and " " or text) end) end
     end
@@ -91,8 +85,7 @@ local function buildKeys(screen)
     end
     -- The space bar: five keys wide under the middle of the letters.
     key("key_space", "", base.x + 4.5 * SongSearch.keyWidth, base.y - 3 * SongSearch.keyHeight)
-    local space = holder.transform:Find("key_space")
-    local s = space and space.gameObject:GetComponent("UISprite")
+    local s = holder.transform:Find("key_space").gameObject:GetComponent("UISprite")
     if s then
         s.spriteName = "search_space"
         s.width = 5 * SongSearch.keyWidth
@@ -118,10 +111,7 @@ Screens.handlers[SONGSEARCH] = {
         end
         bind("btnDelete", SongSearch.Delete)
         bind("btnClear", function() SongSearch.SetQuery("") end)
-        bind("btnBack", function()
-            local mm = Managers and Managers.modulemanager
-            if mm then mm:GoBack() end
-        end)
+        ScreenTools.BindBack(screen)
         -- A new search starts empty; coming back from a song keeps the text.
         if not (data and data.isBack) then SongSearch.query = "" end
         refresh()
