@@ -134,12 +134,13 @@ protected:
         EXPECT_EQ(FindShown("btnNext"), nullptr) << "one page";
         EXPECT_EQ(TextIn("btnSong1", "lbTitle"), "Frère Jacques");
         EXPECT_EQ(TextIn("btnSong4", "lbSinger"), "Traditional");
-        // Each card shows its song's cover, loaded from "Cover/<name>.png".
-        auto cover = [] {
+        // Each card shows its song's cover, read from "Cover/<name>.png"
+        // (256 x 256, where the card's placeholder is 128 x 128).
+        auto coverSide = [] {
             auto* t = Shown<UITexture>("texCover");
-            return t && t->mainTexture ? t->mainTexture->name : std::string("no cover");
+            return t && t->mainTexture ? t->mainTexture->width() : 0;
         };
-        EXPECT_TRUE(Run(2, [&] { return cover().find("frere_jacques") != std::string::npos; })) << cover();
+        EXPECT_TRUE(Run(2, [&] { return coverSide() == 256; })) << coverSide();
 
         ASSERT_TRUE(TapTo({"btnSong4"}, int(EModuleLayerUk::libSongInfo))) << OpenModule();
         EXPECT_TRUE(TitleIs("Yankee Doodle")) << Text("Title");

@@ -64,13 +64,7 @@ end
 
 Screens.handlers[GAMETYPESELECT] = {
     load = function(screen, data)
-        -- Without a level named, the level of the last lesson played (or the
-        -- first level) is shown.
         local level = data and data:GetData("levelData")
-        if not level then
-            local levels = Config.Instance():gameCourseConfig() or {}
-            level = levels[UserDataUk.GetUserData().currentSelectLevel + 1] or levels[1]
-        end
         local l = screen:GetUILabel("lbLevelName")
         if l then l.text = (level and level.name) or "" end
         local unlocked = data and data:GetData("UnlockNewLevel") == true
@@ -89,8 +83,9 @@ Screens.handlers[GAMETYPESELECT] = {
             local found = holder.transform:Find("btnLesson" .. i)
             if found then found.gameObject:SetActive(false) end
         end
+        -- A level the course list does not hold has no lessons to play.
         if not level or not level.courses or levelIndex < 0 then
-            Debug.LogError("[error] lua: the course has no level to show")
+            print("level-type selection: no lessons for " .. ((level and level.name) or "no level"))
             return
         end
         local user = UserDataUk.GetUserData()
