@@ -33,6 +33,7 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
 #include "tests/fakes/net/LocalHttpServer.h"
+#include "tests/support/ZipFiles.h"
 #include "tests/support/WholeAppTest.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
@@ -224,18 +225,29 @@ TEST_F(SongScreensRoadTest, TheSearchFindsATitleAndMissesNonsense) {
 
 // Signed in and online, the library adds the catalogue's first page to the
 // package's songs (a song already there by title is not listed twice);
-// signed out (the control) it asks the service nothing.
+// signed out (the control) it asks the service nothing. A catalogue song
+// opens once its package (chart, track, lyric) is fetched and unpacked.
 TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
     QuietMicrophone();
     test::LocalHttpServer server;
     ASSERT_TRUE(server.running());
     server.Route("/music/pagesearch", test::CannedReply{200, R"({"success": true, "message": "", "userObj":
         {"totalPages": 1, "totalCount": 2, "curPageNum": 1, "items": [
-         {"id": "s12", "name": "Scarborough Fair", "singer": "Traditional", "cover": "scarborough"},
+         {"id": "s12", "name": "Scarborough Fair", "singer": "Traditional", "cover": "scarborough",
+          "sdata": "synth_backing"},
          {"id": "7", "name": "Yankee doodle", "singer": "Web"}]}})"});
     auto png = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/Textures/CoverBlank.png", 1 << 20);
     ASSERT_TRUE(png);
     server.Route("/scarborough", test::CannedReply{200, *png, "image/png"});
+    // Its package: the chart, track and lyric of a package song under its id.
+    const std::string cource = std::string(ZIMBREL_BINARY_DIR) + "/package/Cource/greensleeves";
+    auto chart = ReadFile(cource + ".json", 16 << 20), mp3 = ReadFile(cource + ".mp3", 64 << 20),
+         lyric = ReadFile(cource + ".prc", 1 << 20);
+    ASSERT_TRUE(chart && mp3 && lyric);
+    const std::string zip = test::ZipBytes({{"s12.json", *chart}, {"s12.mp3", *mp3}, {"s12.prc", *lyric}},
+                                           fs::temp_directory_path() / ("zimbrel-s12-" + std::to_string(::getpid()) + ".zip"));
+    ASSERT_FALSE(zip.empty());
+    server.Route("/music/downmusic/s12", test::CannedReply{200, zip, "application/zip"});
     ToMainMenu();
     JQZimbrelServer::serverUrl = server.Url();
     JQZimbrelServer::coverUrl = server.Url();
@@ -266,6 +278,13 @@ TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
     ASSERT_NE(tex, nullptr);
     EXPECT_TRUE(Run(5, [&] { return tex->mainTexture != nullptr; }));
     EXPECT_EQ(server.RequestCount(), 2u);
+
+    ASSERT_TRUE(Zimbrel::ISPUBLISH) << "downloads run in a published build";
+    ASSERT_TRUE(TapTo({"btnSong6"}, int(EModuleLayerUk::libSongInfo))) << OpenModule();
+    EXPECT_TRUE(TitleIs("Scarborough Fair")) << Text("Title");
+    EXPECT_EQ(server.Requests().back().path, "/music/downmusic/s12");
+    EXPECT_NE(FindShown("ChrodExample"), nullptr) << "the fetched chart's chord cards";
+    ASSERT_TRUE(TapTo({"SRBtnBack"}, int(EModuleLayerUk::songLibrary)));
     ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
     ExpectNoErrorsSinceTheMenu();
 }
