@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "app/TapDriver.h"
@@ -47,20 +48,83 @@ protected:
         ::setenv("VALIDMANAGER_CAPTURE", ("file:" + tone_.string()).c_str(), 1);
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
         WholeAppTest::SetUp();
+        logId_ = Log::AddListener([this](const LogLine& l) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(l.text);
+        });
     }
     void TearDown() override {
+        Log::RemoveListener(logId_);
         WholeAppTest::TearDown();
         std::error_code ec;
         fs::remove(tone_, ec);
     }
+    static int OpenModule() {
+        auto* root = Zimbrel::GETINSTANCE;
+        auto* mm = root ? root->modulemanager : nullptr;
+        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
+    }
+    // Ticks until `until` holds; with `pace` each 20 ms frame also takes
+    // 20 ms of real time, for the microphone read at its real rate.
+    template <class F>
+    static bool Run(double seconds, F until, bool pace = false) {
+        for (int i = 0; i < int(seconds / 0.02); ++i) {
+            if (until()) return true;
+            Engine::Get().Tick(0.02);
+            if (pace) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return until();
+    }
+    static bool TapTo(std::vector<std::string> names, int id, bool pace = false) {
+        TapDriver taps(std::move(names));
+        return Run(20, [&] {
+            taps.Step();
+            return taps.done() && OpenModule() == id;
+        }, pace);
+    }
+    // Taps `name` once it can be tapped (shown, not masked by a transition).
+    static bool Tap(const std::string& name, bool pace = false) {
+        TapDriver taps({name});
+        return Run(5, [&] {
+            taps.Step();
+            return taps.done();
+        }, pace);
+    }
+    static std::string Text(const char* name) {
+        GameObject* g = FindShown(name);
+        UILabel* l = g ? g->GetComponent<UILabel>() : nullptr;
+        return l ? l->text() : std::string("<no label ") + name + ">";
+    }
+    static std::string Sprite(const char* name) {
+        GameObject* g = FindShown(name);
+        UISprite* s = g ? g->GetComponent<UISprite>() : nullptr;
+        return s ? s->spriteName : std::string("<no sprite ") + name + ">";
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
+    // The log lines that contain `text`.
+    std::vector<std::string> Logged(const std::string& text) {
+        std::lock_guard lock(logMutex_);
+        std::vector<std::string> out;
+        for (const auto& l : log_)
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
+
     fs::path tone_;
+    int logId_ = 0;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
 };
 
 TEST_F(PairingTunerRoadTest, TheSimulatedInstrumentPairsAndThePluckedAStringReadsInTune) {
     RegisterAppScenes();
     Engine::Get().LoadScene(0);
     ASSERT_TRUE(Run(20, [&] { return Said("sign-in screen opened"); }));
-    ASSERT_TRUE(TapTo({"btnGuest"}, int(EModuleLayerUk::bluetooth))) << Narrated();
+    ASSERT_TRUE(TapTo({"btnGuest"}, int(EModuleLayerUk::bluetooth))) << All();
 
     // The scan lists the library's simulated instrument; nothing is
     // connected until it is tapped.
@@ -78,13 +142,11 @@ TEST_F(PairingTunerRoadTest, TheSimulatedInstrumentPairsAndThePluckedAStringRead
     // Connected, the screen moves on to the main menu by itself.
     ASSERT_TRUE(Run(3, [] { return OpenModule() == int(EModuleLayerUk::mainUI); })) << OpenModule();
 
-    // The tuner, opened the way its callers open it (with history).
+    // The tuner, from the main menu's button (it opens with history).
     JQZimbrelAudio* audio = Zimbrel::GETINSTANCE->pluginmanager->zimbrelAudio.get();
     Run(2, [] { return false; });  // the start-up microphone check has stopped the analyser
     ASSERT_FALSE(audio->isValiding);
-    ModuleManager* mm = Zimbrel::GETINSTANCE->modulemanager;
-    mm->OpenModule(UIDataFactory::GetUIData(EModuleLayerUk::tune), EModuleTransitionType::eFadeInOut);
-    ASSERT_TRUE(Run(2, [] { return OpenModule() == int(EModuleLayerUk::tune); }));
+    ASSERT_TRUE(TapTo({"btnTuner"}, int(EModuleLayerUk::tune)));
     EXPECT_TRUE(audio->isValiding) << "the tuner starts the analyser it found stopped";
 
     // Negative control: with the E string chosen the A reads too high and

@@ -17,7 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "app/TapDriver.h"
@@ -34,7 +34,7 @@
 #include "shell/root/Zimbrel.h"
 #include "tests/fakes/net/LocalHttpServer.h"
 #include "tests/support/ZipFiles.h"
-#include "tests/support/WholeAppTest.h"
+#include "tests/app/AppRoad.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
 #include "webclient/api/JQZimbrelServer.h"
@@ -44,15 +44,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SongScreensRoadTest : public test::WholeAppTest {
+class SongScreensRoadTest : public test::AppRoadTest {
 protected:
-    SongScreensRoadTest() : WholeAppTest(VALIDMANAGER_LIBRARY) {}
     void TearDown() override {
         JQZimbrelServer::islogin = false;
         JQZimbrelServer::serverUrl.clear();
         JQZimbrelServer::coverUrl.clear();
         Reachability::SetFake(std::nullopt);
-        WholeAppTest::TearDown();
+        AppRoadTest::TearDown();
         std::error_code ec;
         if (!take_.empty()) fs::remove(take_, ec);
     }
@@ -75,10 +74,30 @@ protected:
         ::setenv("VALIDMANAGER_CAPTURE", ("file:" + take_.string()).c_str(), 1);
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
     }
-    void QuietMicrophone() {
-        ::setenv("VALIDMANAGER_CAPTURE", "file:" ZIMBREL_SOURCE_DIR "/tests/fixtures/resources/short.wav", 1);
-    }
 
+    // Ticks until `until` holds, each frame taking the real time gone since
+    // the last one, so that the chart's clock and the take read at its real
+    // pace stay together.
+    template <class F>
+    static bool RunOnWallClock(double seconds, F until) {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        for (double t = 0; t < seconds;) {
+            if (until()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            const auto now = Clock::now();
+            const double dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
+            last = now;
+            Engine::Get().Tick(dt);
+            t += dt;
+        }
+        return until();
+    }
+    template <class T>
+    static T* Shown(const std::string& name) {
+        GameObject* g = FindShown(name);
+        return g ? g->GetComponent<T>() : nullptr;
+    }
     static int OpenWindow() {
         auto* root = Zimbrel::GETINSTANCE;
         auto* mm = root ? root->modulemanager : nullptr;
@@ -92,14 +111,15 @@ protected:
         UILabel* l = t ? t->gameObject()->GetComponent<UILabel>() : nullptr;
         return l ? l->text() : "<no label " + parent + "/" + label + ">";
     }
-    // No error line since the main menu opened, but for the progress sync's
-    // word that this build names no web service.
+    // No error line since the main menu opened, but for the words of the
+    // progress sync and the play-time report that this build names no web
+    // service.
     void ExpectNoErrorsSinceTheMenu() {
-        const auto log = LogLines();
-        for (size_t i = menuMark_; i < log.size(); ++i) {
-            if (log[i].find("progress sync: empty address") != std::string::npos) continue;
-            EXPECT_EQ(log[i].find("[error]"), std::string::npos) << log[i];
-        }
+        std::string errors = ErrorsSince(menuMark_), left;
+        std::istringstream in(errors);
+        for (std::string l; std::getline(in, l);)
+            if (l.find("empty address") == std::string::npos) left += l + "\n";
+        EXPECT_EQ(left, "");
     }
     // The song information screen shows `title` once its song has loaded.
     static bool TitleIs(const std::string& title) {
@@ -108,19 +128,17 @@ protected:
     // Boots the app and walks sign-in (guest) and pairing (the simulated
     // instrument) to the main menu.
     void ToMainMenu() {
-        RegisterAppScenes();
-        Engine::Get().LoadScene(0);
-        ASSERT_TRUE(Run(20, [&] { return Said("sign-in screen opened"); }));
+        ASSERT_TRUE(BootToSignIn());
         ASSERT_TRUE(TapTo({"btnGuest"}, int(EModuleLayerUk::bluetooth))) << Narrated();
         ASSERT_TRUE(Run(3, [] { return FindShown("btnDevice1") != nullptr; }));
-        ASSERT_TRUE(Tap("btnDevice1"));
+        ASSERT_TRUE(Tap({"btnDevice1"}));
         ASSERT_TRUE(Run(5, [] { return OpenModule() == int(EModuleLayerUk::mainUI); })) << OpenModule();
         EXPECT_TRUE(JQZimbrelBLE::IsBleConnect);
         // The first visit's guide of the song information screen has its
         // own tests; this learner has seen it (stored, so synced: the sync's
         // complaint of no service address comes before the mark).
         UserDataUk::SetGuide(eSongInfoGuide);
-        menuMark_ = LogLines().size();
+        menuMark_ = ErrorCount();
     }
 
     // Yankee Doodle (the library's fourth song) practised in the chord chart
@@ -149,8 +167,12 @@ protected:
 
         // Practice: the chord chart (module 5) of the song, judged; the
         // result window opens over it at the song's end.
-        ASSERT_TRUE(TapTo({"btnStartPractice"}, int(EModuleLayerUk::gameFall), true)) << OpenModule();
-        ASSERT_TRUE(Run(songSeconds_ + 30, [&] { return OpenWindow() == int(EModuleLayerUk::gameEnd); }, true))
+        TapDriver practice({"btnStartPractice"});
+        ASSERT_TRUE(RunOnWallClock(10, [&] {
+            practice.Step();
+            return practice.done() && OpenModule() == int(EModuleLayerUk::gameFall);
+        })) << OpenModule();
+        ASSERT_TRUE(RunOnWallClock(songSeconds_ + 30, [&] { return OpenWindow() == int(EModuleLayerUk::gameEnd); }))
             << Narrated();
         EXPECT_TRUE(Said(stars)) << Narrated();
         // The song layout; no course stars stored.
@@ -182,14 +204,13 @@ TEST_F(SongScreensRoadTest, ALibrarySongPractisedWithAWrongTakeFails) {
 }
 
 TEST_F(SongScreensRoadTest, TheSearchFindsATitleAndMissesNonsense) {
-    QuietMicrophone();
     ToMainMenu();
     ASSERT_TRUE(TapTo({"btnSongSearch"}, int(EModuleLayerUk::songSearch)));
     EXPECT_NE(FindShown("lbHint"), nullptr);
     EXPECT_EQ(FindShown("btnSong1"), nullptr) << "nothing typed, nothing shown";
 
     // "FRERE" finds "Frère Jacques", accent and case folded.
-    for (const char* k : {"key_F", "key_R", "key_E", "key_R", "key_E"}) ASSERT_TRUE(Tap(k)) << k;
+    for (const char* k : {"key_F", "key_R", "key_E", "key_R", "key_E"}) ASSERT_TRUE(Tap({k})) << k;
     EXPECT_EQ(Text("lbQuery"), "FRERE");
     EXPECT_EQ(TextIn("btnSong1", "lbTitle"), "Frère Jacques");
     EXPECT_EQ(FindShown("btnSong2"), nullptr);
@@ -204,19 +225,19 @@ TEST_F(SongScreensRoadTest, TheSearchFindsATitleAndMissesNonsense) {
     EXPECT_EQ(TextIn("btnSong1", "lbTitle"), "Frère Jacques");
 
     // Negative control: nonsense finds nothing and says so.
-    ASSERT_TRUE(Tap("btnClear"));
-    for (const char* k : {"key_Q", "key_X", "key_Z"}) ASSERT_TRUE(Tap(k)) << k;
+    ASSERT_TRUE(Tap({"btnClear"}));
+    for (const char* k : {"key_Q", "key_X", "key_Z"}) ASSERT_TRUE(Tap({k})) << k;
     EXPECT_EQ(Text("lbQuery"), "QXZ");
     EXPECT_EQ(FindShown("btnSong1"), nullptr);
     EXPECT_NE(FindShown("lbNone"), nullptr);
     // Deleting back to one letter and typing on: "Q" finds nothing, "" asks again.
-    ASSERT_TRUE(Tap("btnDelete"));
-    ASSERT_TRUE(Tap("btnDelete"));
+    ASSERT_TRUE(Tap({"btnDelete"}));
+    ASSERT_TRUE(Tap({"btnDelete"}));
     EXPECT_EQ(Text("lbQuery"), "Q");
-    ASSERT_TRUE(Tap("btnDelete"));
+    ASSERT_TRUE(Tap({"btnDelete"}));
     EXPECT_NE(FindShown("lbHint"), nullptr);
     // The singer is searched too: "TRAD" finds every traditional song.
-    for (const char* k : {"key_T", "key_R", "key_A", "key_D"}) ASSERT_TRUE(Tap(k)) << k;
+    for (const char* k : {"key_T", "key_R", "key_A", "key_D"}) ASSERT_TRUE(Tap({k})) << k;
     for (int i = 1; i <= 3; ++i) EXPECT_NE(FindShown("btnSong" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(FindShown("btnNext"), nullptr) << "five songs, three a page";
     ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));
@@ -228,7 +249,6 @@ TEST_F(SongScreensRoadTest, TheSearchFindsATitleAndMissesNonsense) {
 // signed out (the control) it asks the service nothing. A catalogue song
 // opens once its package (chart, track, lyric) is fetched and unpacked.
 TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
-    QuietMicrophone();
     test::LocalHttpServer server;
     ASSERT_TRUE(server.running());
     server.Route("/music/pagesearch", test::CannedReply{200, R"({"success": true, "message": "", "userObj":
@@ -290,7 +310,6 @@ TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
 }
 
 TEST_F(SongScreensRoadTest, TheLevelSelectOpensEachLevel) {
-    QuietMicrophone();
     ToMainMenu();
     ASSERT_TRUE(TapTo({"btnCourse"}, int(EModuleLayerUk::levelSelect)));
     const auto& levels = Config::Instance()->gameCourseConfig();

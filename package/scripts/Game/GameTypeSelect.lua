@@ -8,6 +8,7 @@
 
 local Screens = require "Game.Screens"
 local ScreenTools = require "Game.ScreenTools"
+local LevelSelect = require "Game.LevelSelect"
 
 local GAMETYPESELECT, MAINUI = 10, 4
 
@@ -56,9 +57,12 @@ function GameTypeSelect.OpenLesson(levelIndex, lessonIndex, lesson)
     mm:JumpModule(request, EModuleTransitionType.eFadeInOut)
 end
 
+-- Back returns to the level select the level was chosen on, else (a level
+-- reached another way) to the main menu.
 local function back()
     local mm = Managers and Managers.modulemanager
-    if not mm or ScreenTools.GoBack() then return end
+    if not mm then return end
+    if LevelSelect.inHistory and ScreenTools.GoBack() then return end
     mm:JumpModule(UIDataFactory.GetUIData(MAINUI), EModuleTransitionType.eFadeInOut)
 end
 

@@ -13,6 +13,11 @@ local LevelSelect = {}
 
 LevelSelect.rowHeight = 150
 
+-- True while this screen lies in the module history under a level it
+-- opened (its Back pops it): the level-type selection's Back returns here
+-- then, else to the main menu.
+LevelSelect.inHistory = false
+
 -- Lessons of level `index` (0-based) passed, and the lessons it has.
 function LevelSelect.Passed(index, level)
     local user = UserDataUk.GetUserData()
@@ -29,12 +34,18 @@ function LevelSelect.Open(level)
     if not mm or not level then return end
     local record = UIDataFactory.GetUIData(GAMETYPESELECT)
     record:AddData("levelData", level)
-    mm:OpenModule(record, EModuleTransitionType.eFadeInOut)
+    if mm:OpenModule(record, EModuleTransitionType.eFadeInOut) then LevelSelect.inHistory = true end
 end
 
 Screens.handlers[LEVELSELECT] = {
     load = function(screen, data)
-        ScreenTools.BindBack(screen)
+        local back = screen:GetUIButton("btnBack")
+        if back then
+            back:SetOnClick(function()
+                LevelSelect.inHistory = false
+                ScreenTools.GoBack()
+            end)
+        end
         local template = screen:GetUIButton("btnLevel")
         if not template then return end
         local go0 = template.gameObject
