@@ -7,6 +7,13 @@ local Screens = require "Game.Screens"
 require "Game.SignIn"
 require "Game.Pairing"
 require "Game.Tuner"
+require "Game.Strike"
+require "Game.StrikeLevel"
+require "Game.ChordToStrike"
+require "Game.GameFinger"
+require "Game.PointLight"
+require "Game.StrikePause"
+require "Game.GameFinish"
 
 Managers = {}
 

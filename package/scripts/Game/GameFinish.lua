@@ -1,0 +1,49 @@
+-- The end of the course (module id 34, `gameFinish`): a play screen jumps
+-- here, instead of opening its result window, when the last lesson of the
+-- last level has been passed. It congratulates, shows the stars of every
+-- lesson of the course and leads home (the main menu) or back to the
+-- screen the lesson was chosen on.
+
+local Screens = require "Game.Screens"
+local StrumLessons = require "Game.StrumLessons"
+
+local GameFinish = {}
+
+local GAMEFINISH = 34
+
+-- Stars earned over the whole course in force, and the most there are.
+function GameFinish.Stars()
+    local earned, most = 0, 0
+    for l, level in ipairs(Config.Instance():gameCourseConfig() or {}) do
+        for k = 1, #(level.courses or {}) do
+            earned = earned + math.min(3, math.max(0, UserDataUk.GetUserData():GetLevelStar(l - 1, k - 1)))
+            most = most + 3
+        end
+    end
+    return earned, most
+end
+
+local function home()
+    local mm = Managers and Managers.modulemanager
+    if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
+end
+
+Screens.handlers[GAMEFINISH] = {
+    load = function(screen, data)
+        local earned, most = GameFinish.Stars()
+        local l = screen:GetUILabel("lbStars")
+        if l then l.text = string.format(StrumLessons.Text("finish.stars"), earned, most) end
+        local function bind(name, fn)
+            local b = screen:GetUIButton(name)
+            if b then b:SetOnClick(fn) end
+        end
+        bind("btnHome", home)
+        bind("btnBack", StrumLessons.Back)
+        -- The fretboard rests with its idle markers.
+        local pm = Managers and Managers.pluginmanager
+        if pm and pm.zimbrelBle then pm.zimbrelBle:ShowContentInfo(true) end
+        print("course finished: " .. earned .. " of " .. most .. " stars")
+    end,
+}
+
+return GameFinish
