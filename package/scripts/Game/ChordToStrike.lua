@@ -32,7 +32,7 @@ Screens.handlers[CHORDTOSTRIKE] = {
         local back = screen:GetUIButton("btnBack")
         if back then back:SetOnClick(StrumLessons.Back) end
         local lessons = ChordToStrike.Lessons()
-        local rows = StrumLessons.Rows(screen, "btnChordLesson", #lessons, 330, 95)
+        local rows = StrumLessons.Rows(screen, "btnChordLesson", #lessons, 318, 95)
         for i, go in ipairs(rows) do
             local entry = lessons[i]
             local lesson = entry.data
