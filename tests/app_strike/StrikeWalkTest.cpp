@@ -21,6 +21,7 @@
 #include "shell/boot/AppScenes.h"
 #include "shell/config/UserDataUk.h"
 #include "shell/modules/ModuleDataGameStrikeUk.h"
+#include "shell/modules/ModuleDataUkLoading.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
 #include "tests/support/StrumRoad.h"
@@ -34,11 +35,24 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRate = 8000;
-constexpr double kBpm = 90;  // the lesson "down_strum"
+
+// The lessons walked to: rows of the strum level "Strumming".
+struct Lesson {
+    int row;
+    const char* name;
+    const char* title;
+    const char* pattern;
+    const char* arrows;
+    double bpm;
+};
+constexpr Lesson kDownStrums{0, "down_strum", "Down strums", "-1,-1,-1,-1", "↓ ↓ ↓ ↓", 90};
+// The last lesson of the course's last level.
+constexpr Lesson kIsland{2, "island", "Island strum", "-1,0,-1,1,0,1,-1,1", "↓ · ↓ ↑ · ↑ ↓ ↑", 100};
 
 struct Walk {
     test::StrumRoadResult road;
     std::string window;     // the result window's narration line
+    std::string finishStars;  // the course's end's count of stars
     bool backOnLevel = false;
     std::string stars;      // the lesson row's stars, back on the strum level
     bool practised = false; // the row's mark of a lesson practised before
@@ -65,19 +79,20 @@ protected:
         return l ? l->text() : std::string("<no ") + child + ">";
     }
 
-    Walk Play(bool right) {
+    Walk Play(bool right, const Lesson& lesson) {
         Walk out;
-        auto chart =
-            ReadFile(fs::path(ZIMBREL_SOURCE_DIR) / "package/Cource/lesson_down_strum.json", size_t(1) << 20);
+        const std::string chartName = std::string("lesson_") + lesson.name;
+        const std::string row = "btnStrikeLesson" + std::to_string(lesson.row);
+        auto chart = ReadFile(fs::path(ZIMBREL_SOURCE_DIR) / "package/Cource" / (chartName + ".json"), size_t(1) << 20);
         EXPECT_TRUE(chart);
         samplesong::Song song;
         std::string why;
         EXPECT_TRUE(chart && samplesong::ReadSong(*chart, song, &why)) << why;
-        const test::StrumRoadTimes times(kBpm);
+        const test::StrumRoadTimes times(lesson.bpm);
         const fs::path take = data_.path() / "strike_take.wav";
         EXPECT_TRUE(chordsynth::WriteWav(
-            take.string(), test::RenderStrumTake(right, test::StrumPattern("-1,-1,-1,-1"), kBpm, song, times, kRate),
-            kRate));
+            take.string(),
+            test::RenderStrumTake(right, test::StrumPattern(lesson.pattern), lesson.bpm, song, times, kRate), kRate));
         ::setenv("VALIDMANAGER_CAPTURE", ("file:" + take.string()).c_str(), 1);
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
 
@@ -94,38 +109,50 @@ protected:
         // The strum home, its last level ("Strumming"), its first lesson.
         EXPECT_TRUE(TapThrough({"btnStrike"}, int(EModuleLayerUk::strike))) << OpenModule();
         EXPECT_TRUE(TapThrough({"btnStrikeLevel2"}, int(EModuleLayerUk::strikeLevel))) << OpenModule();
-        EXPECT_EQ(RowText("btnStrikeLesson0", "lbLesson"), "Down strums");
-        EXPECT_EQ(RowText("btnStrikeLesson0", "lbPattern"), "↓ ↓ ↓ ↓");
-        EXPECT_TRUE(TapThrough({"btnStrikeLesson0"}, int(EModuleLayerUk::loading))) << OpenModule();
+        EXPECT_EQ(RowText(row.c_str(), "lbLesson"), lesson.title);
+        EXPECT_EQ(RowText(row.c_str(), "lbPattern"), lesson.arrows);
+        EXPECT_TRUE(TapThrough({row}, int(EModuleLayerUk::loading))) << OpenModule();
 
         // What the scripts set for the lesson: the names the trainer, the
         // loading screen and the result window read, and the record.
-        EXPECT_EQ(UserDataUk::currentCourceName, "down_strum");
-        EXPECT_EQ(UserDataUk::currentCourceId, "down_strum");
-        EXPECT_EQ(UserDataUk::currentCourceGtpName, "lesson_down_strum");
-        EXPECT_EQ(UserDataUk::currentCourceMusicName, "lesson_down_strum");
+        EXPECT_EQ(UserDataUk::currentCourceName, lesson.name);
+        EXPECT_EQ(UserDataUk::currentCourceId, lesson.name);
+        EXPECT_EQ(UserDataUk::currentCourceGtpName, chartName);
+        EXPECT_EQ(UserDataUk::currentCourceMusicName, chartName);
         EXPECT_EQ(UserDataUk::currentCourceSDataName, "synth_backing");
         EXPECT_EQ(UserDataUk::currentCourceLyricName, "");
         EXPECT_EQ(UserDataUk::GetUserData().currentSelectLevel, 2);
-        EXPECT_EQ(UserDataUk::GetUserData().currentSelectDiffuclut, 0);
+        EXPECT_EQ(UserDataUk::GetUserData().currentSelectDiffuclut, lesson.row);
 
+        // The trainer's record, which the loading screen opens.
         ModuleManager* mm = Zimbrel::GETINSTANCE->modulemanager;
-        out.road = test::PlayStrumRoad(mm, times, times.Song() + 40);
-        auto* record = dynamic_cast<ModuleDataGameStrikeUk*>(mm->CurrentActiveModule.get());
-        EXPECT_NE(record, nullptr) << "the trainer's record is the current one";
+        auto* loading = dynamic_cast<ModuleDataUkLoading*>(mm->CurrentActiveModule.get());
+        auto* record = loading ? dynamic_cast<ModuleDataGameStrikeUk*>(loading->moduleToLoad.get()) : nullptr;
+        EXPECT_NE(record, nullptr) << "the loading screen opens the trainer";
         if (record) {
             EXPECT_FALSE(record->fromChord);
-            EXPECT_EQ(record->ukStrikeData ? record->ukStrikeData->name.value_or("") : "", "down_strum");
+            EXPECT_EQ(record->ukStrikeData ? record->ukStrikeData->name.value_or("") : "", lesson.name);
+            EXPECT_EQ(record->keyChord.value_or(""), "C");
+            EXPECT_EQ(record->reqPassPercent, 60);
         }
+        out.road = test::PlayStrumRoad(mm, times, times.Song() + 40);
         for (const auto& l : lines)
             if (l.find("result window: ") != std::string::npos) out.window = l;
 
-        // Home: the window closes and Back leads to the strum level.
-        out.backOnLevel = TapThrough({"homeBtn"}, int(EModuleLayerUk::strikeLevel));
+        if (out.road.reachedFinish) {
+            // The course's end, and its Back to the strum level.
+            RunUntil(1, [] { return false; });
+            GameObject* stars = FindShown("lbStars");
+            out.finishStars = stars ? stars->GetComponent<UILabel>()->text() : "<no lbStars>";
+            out.backOnLevel = TapThrough({"btnBack"}, int(EModuleLayerUk::strikeLevel));
+        } else {
+            // Home: the window closes and Back leads to the strum level.
+            out.backOnLevel = TapThrough({"homeBtn"}, int(EModuleLayerUk::strikeLevel));
+        }
         RunUntil(1, [] { return false; });  // the fade ends
-        out.stars = RowText("btnStrikeLesson0", "lbStars");
-        GameObject* row = FindShown("btnStrikeLesson0");
-        Transform* mark = row ? row->transform().Find("practised") : nullptr;
+        out.stars = RowText(row.c_str(), "lbStars");
+        GameObject* shown = FindShown(row);
+        Transform* mark = shown ? shown->transform().Find("practised") : nullptr;
         out.practised = mark && mark->gameObject()->activeInHierarchy();
         // And Back from there to the strum home, then the menu.
         EXPECT_TRUE(TapThrough({"btnBack"}, int(EModuleLayerUk::strike))) << OpenModule();
@@ -139,7 +166,7 @@ protected:
 };
 
 TEST_F(StrikeWalkTest, TheRightTakeEarnsThreeStarsShownOnTheStrumLevel) {
-    const Walk w = Play(true);
+    const Walk w = Play(true, kDownStrums);
     ASSERT_TRUE(w.road.reachedResult) << Narrated();
     EXPECT_EQ(w.road.run1Passes, 4 * 3);
     EXPECT_EQ(w.road.run2Passes, 4 * 3);
@@ -152,7 +179,7 @@ TEST_F(StrikeWalkTest, TheRightTakeEarnsThreeStarsShownOnTheStrumLevel) {
 }
 
 TEST_F(StrikeWalkTest, TheWrongTakeEarnsNoStar) {
-    const Walk w = Play(false);
+    const Walk w = Play(false, kDownStrums);
     ASSERT_TRUE(w.road.reachedResult) << Narrated();
     EXPECT_EQ(w.road.run1Passes, 0);
     EXPECT_EQ(w.road.run2Passes, 0);
@@ -164,5 +191,22 @@ TEST_F(StrikeWalkTest, TheWrongTakeEarnsNoStar) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+// The course's last lesson passed: the trainer hands over to the course's
+// end instead of its result window, and its Back returns to the strum level.
+TEST_F(StrikeWalkTest, PassingTheCoursesLastLessonLeadsToTheCoursesEndAndBack) {
+    const Walk w = Play(true, kIsland);
+    ASSERT_TRUE(w.road.reachedFinish) << Narrated();
+    EXPECT_FALSE(w.road.reachedResult);
+    EXPECT_GE(w.road.keyShare, 60);
+    EXPECT_GE(w.road.passShare, 60);
+    EXPECT_TRUE(w.backOnLevel) << Narrated();
+    // Only the last lesson was played; the two skipped before it count as
+    // passed with 2 stars each.
+    EXPECT_EQ(w.finishStars, "7 of 27 stars");
+    EXPECT_EQ(w.stars, "★★★");
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zimbrel
+

@@ -104,6 +104,7 @@ inline std::vector<float> RenderStrumTake(bool right, const std::vector<PatternS
 
 struct StrumRoadResult {
     bool reachedResult = false;
+    bool reachedFinish = false;  // the course's end opened instead (module 34)
     int run1Passes = -1, run2Passes = -1;
     int keyShare = -1, passShare = -1;
     std::vector<double> strokes;  // when each practice stroke's window opened
@@ -112,7 +113,8 @@ struct StrumRoadResult {
 
 // Runs the engine on the wall clock for at most `seconds`: taps the
 // trainer's listen, practice and song buttons as they show and watches its
-// runs, until the result window (module 6) opens over it.
+// runs, until the result window (module 6) opens over it or, after the
+// course's last lesson, the course's end (module 34) replaces it.
 inline StrumRoadResult PlayStrumRoad(ModuleManager* mm, const StrumRoadTimes& road, double seconds) {
     using State = ModuleGameStrike::EGameStrikeState;
     StrumRoadResult out;
@@ -150,6 +152,12 @@ inline StrumRoadResult PlayStrumRoad(ModuleManager* mm, const StrumRoadTimes& ro
         UIBase* result = mm->Instance(6);
         if (result && result->gameObject()->activeInHierarchy()) {
             out.reachedResult = true;
+            out.keyShare = s->KeyChordShare();
+            out.passShare = s->PassShare();
+            engine.Quit();
+        }
+        if (mm->CurrentActiveModule && mm->CurrentActiveModule->moduleID() == 34) {
+            out.reachedFinish = true;
             out.keyShare = s->KeyChordShare();
             out.passShare = s->PassShare();
             engine.Quit();

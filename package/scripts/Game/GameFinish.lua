@@ -1,8 +1,13 @@
 -- The end of the course (module id 34, `gameFinish`): a play screen jumps
 -- here, instead of opening its result window, when the last lesson of the
--- last level has been passed. It congratulates, shows the stars of every
--- lesson of the course and leads home (the main menu) or back to the
--- screen the lesson was chosen on.
+-- last level has been passed with both requirements met (3 stars). It
+-- congratulates, shows the stars of every lesson of the course and leads
+-- home (the main menu) or back to the screen the lesson was chosen on.
+--
+-- The result window is what stores a run's stars, and it does not open
+-- here: so the course's end stores the last lesson's 3 stars itself, the
+-- way the result window would (the first pass reported, the record saved
+-- and synced), or the pass that finished the course would be lost.
 
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
@@ -23,6 +28,22 @@ function GameFinish.Stars()
     return earned, most
 end
 
+-- Stores the 3 stars of the lesson just passed (the progress record's
+-- current selection) when they beat the stored ones.
+function GameFinish.StorePass()
+    local user = UserDataUk.GetUserData()
+    local level, lesson = user.currentSelectLevel, user.currentSelectDiffuclut
+    local before = user:GetLevelStar(level, lesson)
+    if before >= 3 then return false end
+    local pm = Managers and Managers.pluginmanager
+    if before <= 1 and pm and pm.zimbrelServer then pm.zimbrelServer:AnalyzLevelPass(UserDataUk.currentCourceName) end
+    user:SetLevelStar(level, lesson, 3)
+    UserDataUk.SaveUserData()
+    UserDataUk.UNLOCK_NEW_LEVEL = true
+    print("course finished with lesson " .. level .. "/" .. lesson .. ": 3 stars stored")
+    return true
+end
+
 local function home()
     local mm = Managers and Managers.modulemanager
     if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
@@ -30,6 +51,7 @@ end
 
 Screens.handlers[GAMEFINISH] = {
     load = function(screen, data)
+        if not (data and data.isBack) then GameFinish.StorePass() end
         local earned, most = GameFinish.Stars()
         local l = screen:GetUILabel("lbStars")
         if l then l.text = string.format(StrumLessons.Text("finish.stars"), earned, most) end
