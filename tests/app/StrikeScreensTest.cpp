@@ -15,6 +15,8 @@
 #include "app/TapDriver.h"
 #include "device/plugins/JQZimbrelBLE.h"
 #include "device/plugins/PluginManager.h"
+#include "device/audio/AudioManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -278,6 +280,36 @@ TEST_F(StrikeScreensTest, TheStrumPauseWindowHoldsTheTrainerUntilContinueAndLeav
     ASSERT_TRUE(RunUntil(1, [] { return OpenWindow() == int(EModuleLayerUk::strikePause); }));
     ASSERT_TRUE(TapThrough({"btnReturn"}, int(EModuleLayerUk::strikeLevel))) << OpenModule();
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// In the song stage the trainer pauses its backing track for the window;
+// Continue plays it on from where it stopped.
+TEST_F(StrikeScreensTest, ContinueInTheSongStagePlaysTheBackingTrackOn) {
+    ToMainMenu();
+    ASSERT_TRUE(TapThrough({"btnStrike", "btnStrikeLevel2", "btnStrikeLesson0"}, int(EModuleLayerUk::gameStrike)))
+        << OpenModule();
+    // Listening, both practice runs and the song's count, tapped as shown.
+    ASSERT_TRUE(Tap("btnPriviewListen"));
+    ASSERT_TRUE(RunUntil(20, [] { return FindShown("btnStartPlay") != nullptr; }));
+    ASSERT_TRUE(Tap("btnStartPlay"));
+    ASSERT_TRUE(RunUntil(60, [] { return FindShown("btnGameStart") != nullptr; }));
+    ASSERT_TRUE(Tap("btnGameStart"));
+    AudioSource* track = Zimbrel::GETINSTANCE->audiomanager->Track(AudioManager::BGM_BASE);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(RunUntil(15, [&] { return track->isPlaying(); }));
+    Wait(1);
+
+    ASSERT_TRUE(Tap("btnExit"));
+    ASSERT_TRUE(RunUntil(1, [] { return OpenWindow() == int(EModuleLayerUk::strikePause); }));
+    EXPECT_FALSE(track->isPlaying());
+    const int64_t at = track->timeSamples();
+    Wait(3);
+    EXPECT_EQ(track->timeSamples(), at) << "held while the window is open";
+    ASSERT_TRUE(Tap("btnGo"));
+    ASSERT_TRUE(RunUntil(1, [] { return OpenWindow() != int(EModuleLayerUk::strikePause); }));
+    EXPECT_TRUE(track->isPlaying());
+    Wait(1);
+    EXPECT_GT(track->timeSamples(), at);
 }
 
 TEST_F(StrikeScreensTest, TheCoursesEndCountsTheStarsAndLeadsBackOrHome) {
