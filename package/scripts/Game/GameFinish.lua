@@ -11,6 +11,7 @@
 
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
+local Texts = require "Game.Texts"
 
 local GameFinish = {}
 
@@ -54,7 +55,7 @@ Screens.handlers[GAMEFINISH] = {
         if not (data and data.isBack) then GameFinish.StorePass() end
         local earned, most = GameFinish.Stars()
         local l = screen:GetUILabel("lbStars")
-        if l then l.text = string.format(StrumLessons.Text("finish.stars"), earned, most) end
+        if l then l.text = Texts.Get("finish.stars", earned, most) end
         local function bind(name, fn)
             local b = screen:GetUIButton(name)
             if b then b:SetOnClick(fn) end

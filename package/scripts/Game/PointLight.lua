@@ -12,6 +12,7 @@
 
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
+local Texts = require "Game.Texts"
 
 local PointLight = {}
 
@@ -66,7 +67,7 @@ end
 local function status(key)
     if not shown then return end
     local l = shown:GetUILabel("lbStatus")
-    if l then l.text = string.format(StrumLessons.Text(key), #PointLight.Items()) end
+    if l then l.text = Texts.Get(key, #PointLight.Items()) end
 end
 
 local function point(s, f)
@@ -172,7 +173,7 @@ Screens.handlers[POINTLIGHT] = {
         bind("btnClear", function() PointLight.Set({}) status("pointlight.count") end, true)
         local title = screen:GetUILabel("lbHint")
         if title then
-            title.text = StrumLessons.Text(PointLight.custom and "pointlight.hintCustom" or "pointlight.hintTry")
+            title.text = Texts.Get(PointLight.custom and "pointlight.hintCustom" or "pointlight.hintTry")
         end
         PointLight.Set(PointLight.custom and stored() or {})
         status("pointlight.count")

@@ -45,12 +45,7 @@ local function open(id)
     if mm then mm:OpenModule(UIDataFactory.GetUIData(id), EModuleTransitionType.eFadeInOut) end
 end
 
--- login: the guest sign-in.
-Screens.handlers[2] = {
-    load = function(screen, data)
-        onClick(screen, "btnGuest", function() Zimbrel.OnClickGuestLogin() end)
-    end,
-}
+-- login (2): Game/SignIn.lua.
 
 -- bluetooth (3): Game/Pairing.lua.
 

@@ -5,6 +5,7 @@
 
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
+local Texts = require "Game.Texts"
 
 local Strike = {}
 
@@ -45,7 +46,7 @@ Screens.handlers[STRIKE] = {
             local count = level.courses and #level.courses or 0
             StrumLessons.SetRowText(go, "lbLevel", level.name or "")
             StrumLessons.SetRowText(go, "lbLessons",
-                string.format(StrumLessons.Text("strike.lessons"), count))
+                Texts.Get("strike.lessons", count))
             StrumLessons.OnRowClick(go, function() Strike.OpenLevel(i - 1) end)
         end
         local function bind(name, fn)

@@ -1,7 +1,7 @@
 -- What the strum screens share: the current-course names a lesson sets on
 -- the progress record, the two ways a lesson is opened (the strum trainer,
 -- module 31, and the chord practice, module 36, each through the loading
--- screen), the rows of a list made from a template row, and texts.
+-- screen), and the rows of a list made from a template row.
 --
 -- A lesson is opened with OpenModule on the loading screen, so the screen
 -- that chose it stays in the history: the loading screen jumps on to the
@@ -11,12 +11,6 @@
 local StrumLessons = {}
 
 local GAMESTRIKE, GAMEPRACTICE = 31, 36
-
--- The text of a localisation key in the interface language.
-function StrumLessons.Text(key)
-    if Localization then return Localization.Get(key) end
-    return key
-end
 
 -- The current-course names of one lesson or song (a `courcedata` or a table
 -- with the same field names). Every name is set, absent ones to "", so
