@@ -16,6 +16,9 @@ local Texts = require "Game.Texts"
 local GameFinish = {}
 
 local GAMEFINISH = 34
+-- The play screens that hand over here: the chord chart, the strum trainer
+-- and the chord practice (by their records' module ids).
+local PLAYSCREENS = { [5] = true, [31] = true, [36] = true }
 
 -- Stars earned over the whole course in force, and the most there are.
 function GameFinish.Stars()
@@ -52,7 +55,11 @@ end
 
 Screens.handlers[GAMEFINISH] = {
     load = function(screen, data)
-        if not (data and data.isBack) then GameFinish.StorePass() end
+        -- Loading runs inside the hand-over, while the play screen's record
+        -- is still the current one.
+        local mm = Managers and Managers.modulemanager
+        local from = mm and mm.CurrentActiveModule
+        if not (data and data.isBack) and from and PLAYSCREENS[from:moduleID()] then GameFinish.StorePass() end
         local earned, most = GameFinish.Stars()
         local l = screen:GetUILabel("lbStars")
         if l then l.text = Texts.Get("finish.stars", earned, most) end
