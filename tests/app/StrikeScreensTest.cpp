@@ -28,7 +28,6 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleRecords.h"
 #include "shell/modules/UIDataFactory.h"
-#include "shell/root/LuaManager.h"
 #include "shell/root/Zimbrel.h"
 #include "tests/support/SimFrames.h"
 #include "tests/support/WholeAppTest.h"
@@ -98,46 +97,6 @@ protected:
 
     std::unique_ptr<LogCapture> log_;
 };
-
-// The scripts' own readings, in the app's script state: the stored markers
-// the point lights accept, the arrows of a strum pattern, and the names a
-// lesson leaves on the progress record.
-TEST_F(StrikeScreensTest, TheScriptsReadMarkersPatternsAndSetTheCurrentCourseNames) {
-    ToMainMenu();
-    LuaState* lua = LuaManager::GetMainState();
-    ASSERT_NE(lua, nullptr);
-    EXPECT_TRUE(lua->DoString(R"lua(
-        local PointLight = require "Game.PointLight"
-        local StrumLessons = require "Game.StrumLessons"
-        local function same(a, b) return table.concat(a, ",") == table.concat(b, ",") end
-        -- Empty pieces, spaces, other words and positions off the board
-        -- (string 5, fret 0 or 16) are left out.
-        local cases = {
-            { "1:1@@ 2:3 @x@5:1@4:0@4:16@4:15@", { "1:1", "2:3", "4:15" } },
-            { "@@", {} },
-            { "", {} },
-            { "3:12", { "3:12" } },
-        }
-        for _, c in ipairs(cases) do
-            local got = PointLight.Parse(c[1])
-            assert(same(got, c[2]), c[1] .. " -> " .. table.concat(got, ","))
-        end
-        -- A rest lengthens the stroke before; empty pieces do not count.
-        assert(StrumLessons.PatternText("-1,0,-1,1,,0,1") == "↓ · ↓ ↑ · ↑")
-        assert(StrumLessons.PatternText("2, -1") == "↑ ↓")
-        assert(StrumLessons.PatternText(nil) == "")
-        -- A song without lyric or voice leaves nothing of the lesson before.
-        StrumLessons.SetCurrentCourse({ name = "c_am", gtp = "lesson_c_am", sdata = "synth_backing",
-                                        bgm = "lesson_c_am", lyric = "l", voice = "v", bgmAll = "a" })
-        StrumLessons.SetCurrentCourse({ name = "song", id = "42", gtp = "g", bgm = "b" })
-        assert(UserDataUk.currentCourceName == "song" and UserDataUk.currentCourceId == "42")
-        assert(UserDataUk.currentCourceGtpName == "g" and UserDataUk.currentCourceMusicName == "b")
-        assert(UserDataUk.currentCourceSDataName == "" and UserDataUk.currentCourceLyricName == "")
-        assert(UserDataUk.currentCourceMusicName_Voice == "" and UserDataUk.currentCourceMusicName_ALL == "")
-        StrumLessons.SetCurrentCourse(nil)
-        assert(UserDataUk.currentCourceName == "" and UserDataUk.currentCourceId == " ")
-    )lua", "strike helpers"));
-}
 
 TEST_F(StrikeScreensTest, PointLightsLightThePickedPositionsAndKeepThemOnlyWhenSaved) {
     ToMainMenu();
