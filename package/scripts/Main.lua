@@ -14,6 +14,13 @@ require "Game.GameFinger"
 require "Game.PointLight"
 require "Game.StrikePause"
 require "Game.GameFinish"
+require "Game.UserCenter"
+require "Game.MyRecording"
+require "Game.Ranking"
+require "Game.Cache"
+require "Game.Util"
+require "Game.Videos"
+require "Game.Faq"
 
 Managers = {}
 
