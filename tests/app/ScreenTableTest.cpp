@@ -69,15 +69,16 @@ const std::map<int, Caller>& Callers() {
         {18, {15, "", ""}},
         {20, {15, "", ""}},
         {21, {4, "btnUtil", ""}},
-        {23, {4, "btnStrike", ""}},
-        {26, {14, "BtnCustomLight", ""}},
+        {23, {4, "btnStrike", "btnBack"}},
+        {26, {14, "BtnCustomLight", "btnBack"}},
         {27, {4, "btnSongSearch", "btnBack"}},
-        {32, {23, "", ""}},
-        {33, {23, "", ""}},
+        {32, {23, "btnStrikeLevel0", "btnBack"}},
+        {33, {23, "btnChordToStrike", "btnBack"}},
         {34, {4, "", "btnHome"}},
-        {35, {4, "", "btnBack", true}},  // over the strum trainer
+        {35, {4, "", "btnGo", true}},  // over the strum trainer; Continue closes it
         {37, {21, "", ""}},
         {40, {21, "", ""}},
+        {41, {23, "btnFinger", "btnBack"}},
     };
     return rows;
 }

@@ -6,8 +6,9 @@ local Screens = {}
 
 -- login, bluetooth, mainUI, tune, levelSelect, gameTypeSelect, songLibrary,
 -- usercenter, ranking, myrecording, cache, util, strike, pointLight,
--- songSearch, strikeLevel, chordToStrike, gameFinish, strikePause, videos, faq
-Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 34, 35, 37, 40 }
+-- songSearch, strikeLevel, chordToStrike, gameFinish, strikePause, videos, faq,
+-- gamefinger
+Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 34, 35, 37, 40, 41 }
 
 -- Per module id: an optional table of handlers { load(screen, data),
 -- unload(screen, destroy) -> bool, transitioned(screen) } set by the screens.
@@ -70,28 +71,7 @@ Screens.handlers[4] = {
 
 -- gameTypeSelect (10): Game/GameTypeSelect.lua.
 
--- gameFinish: shown after the last lesson of the last level.
-Screens.handlers[34] = {
-    load = function(screen, data)
-        onClick(screen, "btnHome", openMain)
-    end,
-}
-
--- strikePause: the strum trainer's pause window. The trainer passes its
--- restart as the entry "repracticeAction"; the window closes before it runs.
--- Back closes the window; the trainer's clocks never stopped.
-Screens.handlers[35] = {
-    load = function(screen, data)
-        onClick(screen, "btnRestart", function()
-            local restart = data and data:GetData("repracticeAction")
-            if restart then restart() end
-        end)
-        onClick(screen, "btnBack", function()
-            local mm = modules()
-            if mm then mm:CloseWindow(false, EModuleTransitionType.eDirectOpen) end
-        end)
-    end,
-}
+-- gameFinish (34): Game/GameFinish.lua; strikePause (35): Game/StrikePause.lua.
 
 -- Template names from the configuration; ids it does not name yet are
 -- left out (their screens cannot be made without a template).
