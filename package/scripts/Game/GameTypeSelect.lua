@@ -9,6 +9,7 @@
 local Screens = require "Game.Screens"
 local ScreenTools = require "Game.ScreenTools"
 local LevelSelect = require "Game.LevelSelect"
+local StrumLessons = require "Game.StrumLessons"
 
 local GAMETYPESELECT, MAINUI = 10, 4
 
@@ -32,12 +33,7 @@ end
 function GameTypeSelect.OpenLesson(levelIndex, lessonIndex, lesson)
     local mm = Managers and Managers.modulemanager
     if not mm or not lesson then return end
-    UserDataUk.currentCourceName = lesson.name or ""
-    UserDataUk.currentCourceId = lesson.name or ""
-    UserDataUk.currentCourceGtpName = lesson.gtp or ""
-    UserDataUk.currentCourceSDataName = lesson.sdata or ""
-    UserDataUk.currentCourceMusicName = lesson.bgm or ""
-    UserDataUk.currentCourceLyricName = lesson.lyric or ""
+    StrumLessons.SetCurrentCourse(lesson)
     local user = UserDataUk.GetUserData()
     user.currentSelectLevel = levelIndex
     user.currentSelectDiffuclut = lessonIndex

@@ -8,6 +8,7 @@
 
 local Configuration = require "Game.Configuration"
 local ScreenTools = require "Game.ScreenTools"
+local StrumLessons = require "Game.StrumLessons"
 
 local SongList = {}
 
@@ -196,12 +197,10 @@ end
 -- name its chart, track, lyric and analyser text.
 function SongList.SetCurrent(song)
     SongList.current = song
-    UserDataUk.currentCourceName = song.title
-    UserDataUk.currentCourceId = song.id or song.gtp
-    UserDataUk.currentCourceGtpName = song.gtp
-    UserDataUk.currentCourceSDataName = song.sdata
-    UserDataUk.currentCourceMusicName = song.bgm
-    UserDataUk.currentCourceLyricName = song.lyric
+    StrumLessons.SetCurrentCourse({
+        name = song.title, id = song.id or song.gtp, gtp = song.gtp,
+        sdata = song.sdata, bgm = song.bgm, lyric = song.lyric,
+    })
 end
 
 -- A loading request for the current song that ends on `target`: the chart,
