@@ -54,6 +54,21 @@ float Analyser::RefAt(int64_t p) const {
     return ref_[static_cast<size_t>(p) & histMask_];
 }
 
+bool Analyser::PlayersAttack(int64_t onset) {
+    if (attackOnset_ == onset) return attackMine_;
+    // The attack over the 24 ms from the onset against the 30 ms before it,
+    // less the most the reference explains there at any delay up to
+    // reference_spread_ms.
+    const int64_t ms = std::max(1, rate_ / 1000), len = 24 * ms;
+    double app = 0;
+    for (int64_t lag = 0; lag <= refSpread_; lag += 5 * ms)
+        app = std::max(app, refBand_.Energy(onset - lag, onset + len - lag));
+    const double attack = onset_.Energy(onset, onset + len) - coupling_ * app;
+    attackOnset_ = onset;
+    attackMine_ = attack > cfg_.heldAttackRatio * onset_.Energy(onset - 30 * ms, onset);
+    return attackMine_;
+}
+
 bool Analyser::ReferenceActive() const { return refSince_ >= 0 && refSince_ <= pos_ && refEnd_ + rate_ > pos_; }
 
 void Analyser::OpenWindow(double offsetSec, double lengthSec, std::vector<Verdict>& out) {
@@ -250,7 +265,19 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             refSpec_.Analyse(buf.data(), static_cast<int>(buf.size()));
         }
         const float ownGain = own ? static_cast<float>(std::sqrt(coupling_) * std::pow(10.0, cfg_.ownDb / 20.0)) : 0.0f;
-        Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr,
+        // A note merely ringing on counts only under the player's own
+        // attack: with the app's sound in the room, an onset the reference
+        // explains hears only what is clearly new.
+        const Config* judgeCfg = &cfg_;
+        if (own && cfg_.heldDb >= 0 && !PlayersAttack(win_.onset)) {
+            if (!appOnset_) {
+                appOnset_ = std::make_unique<Config>(cfg_);
+                appOnset_->heldDb = -1;
+                appOnset_->ringingNewDb = std::max(cfg_.ringingNewDb, cfg_.coverNewDb);
+            }
+            judgeCfg = appOnset_.get();
+        }
+        Judgement j = Judge(spec_, *win_.targets, *judgeCfg, preKnown ? &pre_ : nullptr,
                             preKnown && earlierKnown_ ? &earlier_ : nullptr, ahead, own ? &refSpec_ : nullptr, ownGain,
                             preKnown && olderKnown_ ? &older_ : nullptr);
         // The sound must stand out of what came before its onset, as that
@@ -262,9 +289,21 @@ void Analyser::Hop(std::vector<Verdict>& out) {
         double after = onset_.BandEnergy(win_.onset, pos_);
         bool rises = after > before * std::pow(10.0, cfg_.riseDb / 10.0) &&
                      after > std::pow(10.0, (cfg_.minLevelDb - 6) / 10.0);
-        // ... and, with the app's sound in the room, stand out of it.
-        if (own && after < coupling_ * refBand_.BandEnergy(win_.onset - refSpread_, pos_) * std::pow(10.0, cfg_.ownDb / 20.0))
-            rises = false;
+        // ... and, with the app's sound in the room, stand out of it: the
+        // player's part (what the reference does not explain) must itself
+        // rise over its decaying level, or the app's own beat under a chord
+        // still ringing would pass.
+        if (own) {
+            const int64_t lag = refSpread_ / 3;
+            auto mine = [&](int64_t from, int64_t to) {
+                return std::max(0.0, onset_.BandEnergy(from, to) - coupling_ * refBand_.BandEnergy(from - lag, to - lag));
+            };
+            double beforeMine = DecayedLevel(mine(win_.onset - 2 * pre, win_.onset - pre), mine(win_.onset - pre, win_.onset),
+                                             static_cast<double>(pos_ - win_.onset + pre) / (2.0 * static_cast<double>(pre)));
+            if (!(mine(win_.onset, pos_) > beforeMine * std::pow(10.0, cfg_.riseDb / 10.0))) rises = false;
+            if (after < coupling_ * refBand_.BandEnergy(win_.onset - refSpread_, pos_) * std::pow(10.0, cfg_.ownDb / 20.0))
+                rises = false;
+        }
         if (!rises) j.pass = false;
         win_.agree = j.pass ? win_.agree + 1 : 0;
         win_.last = std::move(j);

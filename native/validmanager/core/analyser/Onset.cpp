@@ -91,14 +91,17 @@ bool OnsetDetector::Push(float x, int64_t position) {
     return false;
 }
 
-double OnsetDetector::BandEnergy(int64_t from, int64_t to) const {
+double OnsetDetector::BandEnergy(int64_t from, int64_t to) const { return Mean(band_, from, to); }
+double OnsetDetector::Energy(int64_t from, int64_t to) const { return Mean(e_, from, to); }
+
+double OnsetDetector::Mean(const std::vector<double>& ring, int64_t from, int64_t to) const {
     int64_t b0 = std::max<int64_t>(0, from / block_), b1 = to / block_;
     int64_t newest = blockIndex_ - 1;
     b1 = std::min(b1, newest + 1);
     b0 = std::max(b0, newest - static_cast<int64_t>(mask_) + 1);
     if (b1 <= b0) return 0;
     double s = 0;
-    for (int64_t b = b0; b < b1; ++b) s += band_[b & mask_];
+    for (int64_t b = b0; b < b1; ++b) s += ring[b & mask_];
     return s / static_cast<double>(b1 - b0);
 }
 

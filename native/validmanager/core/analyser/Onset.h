@@ -21,9 +21,12 @@ public:
     const std::vector<int64_t>& Recent() const { return recent_; }
     // Mean band energy over [from, to) (positions within the last ~4 s).
     double BandEnergy(int64_t from, int64_t to) const;
+    // Mean onset energy (the high-passed, differenced signal) over [from, to).
+    double Energy(int64_t from, int64_t to) const;
     int Block() const { return block_; }
 
 private:
+    double Mean(const std::vector<double>& ring, int64_t from, int64_t to) const;
     int block_;
     double ratio_;
     double minEnergy_;
