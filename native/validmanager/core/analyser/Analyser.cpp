@@ -16,7 +16,7 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
       pre_(rate_, frame_),
       earlier_(rate_, frame_),
       older_(rate_, frame_),
-      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb),
+      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb, cfg.spreadOnsetRatio),
       refBand_(rate_, cfg.onsetRatio, cfg.minLevelDb),
       refSpec_(rate_, frame_) {
     const int block = onset_.Block();
@@ -214,6 +214,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             break;
         }
     if (onset > win_.onset) {
+        if (win_.onset < 0) win_.firstOnset = onset;
         win_.onset = onset;
         win_.agree = 0;
     }
@@ -222,9 +223,14 @@ void Analyser::Hop(std::vector<Verdict>& out) {
         // The sound before the strum: a quarter frame ending pre_gap_ms
         // before the onset (an onset under a ringing chord may be found only
         // at a later string of the strum).
-        const int64_t preEnd = std::max<int64_t>(0, win_.onset - preGap_);
+        // A later onset in the same window (a string of the same strum, an
+        // up strum after a down one) is judged against the sound before the
+        // window's first onset: what that strum brought stays new, so its
+        // wrong tones cannot hide under a later onset.
+        const int64_t first = win_.firstOnset >= 0 ? win_.firstOnset : win_.onset;
+        const int64_t preEnd = std::max<int64_t>(0, first - preGap_);
         const bool preKnown = pos_ - preEnd + frame_ / 4 + rate_ / 5 < static_cast<int64_t>(hist_.size());
-        if (preKnown && preOnset_ != win_.onset) {
+        if (preKnown && preOnset_ != first) {
             const int64_t len = std::min<int64_t>(frame_ / 4, preEnd);
             for (int64_t i = 0; i < len; ++i)
                 scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(preEnd - len + i) & histMask_];
@@ -247,7 +253,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
                     scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(end3 - len + i) & histMask_];
                 older_.Analyse(scratch_.data(), static_cast<int>(len));
             }
-            preOnset_ = win_.onset;
+            preOnset_ = first;
         }
         Segment(win_.onset, pos_);
         judged = true;
@@ -283,9 +289,8 @@ void Analyser::Hop(std::vector<Verdict>& out) {
         // The sound must stand out of what came before its onset, as that
         // sound would have gone on decaying (a chord still ringing).
         const int64_t pre = std::llround(0.06 * rate_);
-        double before = DecayedLevel(onset_.BandEnergy(win_.onset - 2 * pre, win_.onset - pre),
-                                     onset_.BandEnergy(win_.onset - pre, win_.onset),
-                                     static_cast<double>(pos_ - win_.onset + pre) / (2.0 * static_cast<double>(pre)));
+        double before = DecayedLevel(onset_.BandEnergy(first - 2 * pre, first - pre), onset_.BandEnergy(first - pre, first),
+                                     static_cast<double>(pos_ - first + pre) / (2.0 * static_cast<double>(pre)));
         double after = onset_.BandEnergy(win_.onset, pos_);
         bool rises = after > before * std::pow(10.0, cfg_.riseDb / 10.0) &&
                      after > std::pow(10.0, (cfg_.minLevelDb - 6) / 10.0);
@@ -298,8 +303,8 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             auto mine = [&](int64_t from, int64_t to) {
                 return std::max(0.0, onset_.BandEnergy(from, to) - coupling_ * refBand_.BandEnergy(from - lag, to - lag));
             };
-            double beforeMine = DecayedLevel(mine(win_.onset - 2 * pre, win_.onset - pre), mine(win_.onset - pre, win_.onset),
-                                             static_cast<double>(pos_ - win_.onset + pre) / (2.0 * static_cast<double>(pre)));
+            double beforeMine = DecayedLevel(mine(first - 2 * pre, first - pre), mine(first - pre, first),
+                                             static_cast<double>(pos_ - first + pre) / (2.0 * static_cast<double>(pre)));
             if (!(mine(win_.onset, pos_) > beforeMine * std::pow(10.0, cfg_.riseDb / 10.0))) rises = false;
             if (after < coupling_ * refBand_.BandEnergy(win_.onset - refSpread_, pos_) * std::pow(10.0, cfg_.ownDb / 20.0))
                 rises = false;

@@ -78,6 +78,7 @@ private:
         int64_t close = std::numeric_limits<int64_t>::max();  // the app's close
         std::optional<Targets> targets;
         int64_t onset = -1;
+        int64_t firstOnset = -1;  // the window's first onset
         int agree = 0;
         bool clipped = false;
         float maxVal = 0;

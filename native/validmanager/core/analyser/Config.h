@@ -55,6 +55,10 @@ struct Config {
     // Onset: energy rise over the background, as a ratio, and the lowest
     // level (dBFS) a sound must reach to count at all.
     double onsetRatio = 3.0;
+    // A strum spread over its strings under a chord still ringing (an up
+    // strum, a soft one) rises string by string: it is an onset when it has
+    // risen this ratio over the 40 to 70 ms before.
+    double spreadOnsetRatio = 2.0;
     double minLevelDb = -50.0;
     // A judged sound must be this much louder in the strings' band than the
     // 60 ms before its onset (dB), so that a backing track alone never passes.

@@ -38,10 +38,11 @@ TEST(AnalyserRingingTest, ChordsStrummedAgainAndChangedWhileTheyRingPass) {
         const char* name;
         TakeSpec spec;
         double backingDb;
+        bool held;  // beats pass on strings struck again that held their level
     } cases[] = {
-        {"same chord again", Ringing(4), -200},
-        {"chord changes", Ringing(1), -200},
-        {"same chord again, backing -12 dB", Ringing(4), -12},
+        {"same chord again", Ringing(4), -200, true},
+        {"chord changes", Ringing(1), -200, false},
+        {"same chord again, backing -12 dB", Ringing(4), -12, true},
     };
     for (auto c : cases) {
         c.spec.backingDb = c.backingDb;
@@ -54,7 +55,11 @@ TEST(AnalyserRingingTest, ChordsStrummedAgainAndChangedWhileTheyRingPass) {
         ASSERT_GT(now.right, 20) << c.name;
         ASSERT_GT(now.wrong, 3) << c.name;
         EXPECT_GE(Pct(now.rightPassed, now.right), 70.0) << c.name;  // a floor: the goal is 97 %
-        EXPECT_GT(now.rightPassed, strict.rightPassed) << c.name;
+        if (c.held) {
+            EXPECT_GT(now.rightPassed, strict.rightPassed) << c.name;
+        } else {
+            EXPECT_GE(now.rightPassed, strict.rightPassed) << c.name;
+        }
         // The negative control: the beats strummed with another chord miss.
         EXPECT_LE(now.wrongPassed, 1) << c.name;
     }
