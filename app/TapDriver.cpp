@@ -27,18 +27,30 @@ GameObject* FindShown(const std::string& name) {
 
 void TapDriver::Step() {
     if (done()) return;
-    GameObject* go = FindShown(names_[next_]);
+    // "name=text": tap the text field, then type the text into it.
+    const std::string& step = names_[next_];
+    const size_t eq = step.find('=');
+    const std::string name = eq == std::string::npos ? step : step.substr(0, eq);
+    GameObject* go = FindShown(name);
     if (!go || !go->activeInHierarchy()) return;
     auto* button = go->GetComponent<UIButton>();
     auto* widget = go->GetComponent<UIWidget>();
-    const bool tappable = button ? button->isEnabled() : go->GetComponent<UIToggle>() != nullptr;
+    auto* input = go->GetComponent<UIInput>();
+    const bool tappable = eq != std::string::npos ? input != nullptr
+                          : button                ? button->isEnabled()
+                                                  : go->GetComponent<UIToggle>() || input;
     if (!widget || !tappable) return;
     const Vec3 at = go->transform().position();
     UIWidget* top = UIPointer::HitTest({at.x, at.y});
     if (!top || top->gameObject() != go) return;
-    Narration::Say("tap " + names_[next_]);
+    // The typed text is not narrated: it may be a password.
+    Narration::Say(eq == std::string::npos ? "tap " + name : "type into " + name);
     ++next_;
     UIPointer::Tap({at.x, at.y});
+    if (eq != std::string::npos && UIInput::Selected() == input) {
+        input->SetValue("");
+        UIInput::Type(step.substr(eq + 1));
+    }
 }
 
 }  // namespace zimbrel

@@ -1,5 +1,6 @@
 #pragma once
-// Taps named buttons (or toggles) in turn, as a finger would: at the button's centre, once
+// Taps named buttons (or toggles, or text fields: "name=text" types the text
+// into one) in turn, as a finger would: at the centre, once
 // it is shown, enabled and the topmost widget there (not masked). The app's
 // --taps option and the whole-app tests drive the screens through it.
 #include <string>

@@ -32,6 +32,7 @@ void Usage() {
         "  --data DIR        the persistent data folder (default: $XDG_DATA_HOME/zimbrel or\n"
         "                    ~/.local/share/zimbrel; made private to the user)\n"
         "  --taps A,B,...    tap each named button or toggle in turn once it is shown, enabled and not masked\n"
+        "                    (A=text taps the text field A and types the text into it)\n"
         "  --until-module N  exit 0 when module N opens, else 1 when the run ends\n"
         "  -h, --help        this text\n"
         "  --version         the program's version\n"

@@ -7,6 +7,13 @@ local Screens = require "Game.Screens"
 require "Game.SignIn"
 require "Game.Pairing"
 require "Game.Tuner"
+require "Game.UserCenter"
+require "Game.MyRecording"
+require "Game.Ranking"
+require "Game.Cache"
+require "Game.Util"
+require "Game.Videos"
+require "Game.Faq"
 
 Managers = {}
 

@@ -10,7 +10,6 @@
 namespace zimbrel {
 
 namespace {
-constexpr size_t kTapFrames = 4096;
 
 // Mixes one voice into out (stereo) from pos, stepping step clip frames per
 // output frame. Gives true when a voice that does not loop ran past its end.
@@ -172,25 +171,10 @@ void AudioSource::TapWrite(const float* stereo, int frames) {
         bool silent = true;
         for (int i = 0; i < frames * 2 && silent; ++i) silent = stereo[i] == 0.0f;
         if (silent) return;  // never sounded: nothing to keep
-        tap_.assign(kTapFrames * 2, 0.0f);
-        tapPos_ = 0;
     }
-    for (int i = 0; i < frames; ++i) {
-        tap_[tapPos_ * 2] = stereo[i * 2];
-        tap_[tapPos_ * 2 + 1] = stereo[i * 2 + 1];
-        tapPos_ = (tapPos_ + 1) % kTapFrames;
-    }
+    tap_.Write(stereo, frames);
 }
 
-void AudioSource::GetOutputData(std::vector<float>& out, int channel) const {
-    std::fill(out.begin(), out.end(), 0.0f);
-    if (channel < 0 || channel > 1 || tap_.empty()) return;
-    size_t n = out.size();
-    size_t have = std::min(n, kTapFrames);
-    for (size_t k = 0; k < have; ++k) {
-        size_t idx = (tapPos_ + kTapFrames - have + k) % kTapFrames;
-        out[n - have + k] = tap_[idx * 2 + size_t(channel)];
-    }
-}
+void AudioSource::GetOutputData(std::vector<float>& out, int channel) const { tap_.Read(out, channel); }
 
 }  // namespace zimbrel

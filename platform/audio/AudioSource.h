@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/OutputTap.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 
@@ -79,8 +80,7 @@ private:
     bool destroyWhenDone_ = false;
     bool registered_ = false;
     std::vector<Voice> oneShots_;
-    std::vector<float> tap_;  // ring of stereo frames
-    size_t tapPos_ = 0;
+    OutputTap tap_;  // the newest frames played
 };
 
 }  // namespace zimbrel

@@ -14,7 +14,6 @@
 namespace zimbrel {
 
 namespace {
-constexpr size_t kTapFrames = 4096;
 
 AudioSystem*& Slot() {
     // Never destroyed: components may unregister during static teardown.
@@ -87,18 +86,10 @@ void AudioSystem::OnFrame() {
 void AudioSystem::Render(long frames) {
     const int bs = config_.dspBufferSize;
     block_.resize(size_t(bs) * 2);
-    if (tap_.size() != kTapFrames * 2) {
-        tap_.assign(kTapFrames * 2, 0.0f);
-        tapPos_ = 0;
-    }
     while (frames > 0) {
         int n = int(std::min<long>(frames, bs));
         RenderBlock(block_.data(), n);
-        for (int i = 0; i < n; ++i) {
-            tap_[tapPos_ * 2] = block_[size_t(i) * 2];
-            tap_[tapPos_ * 2 + 1] = block_[size_t(i) * 2 + 1];
-            tapPos_ = (tapPos_ + 1) % kTapFrames;
-        }
+        tap_.Write(block_.data(), n);
         if (capturing_) {
             long room = captureMax_ - long(capture_.size() / 2);
             long take = std::min<long>(room, n);
@@ -194,16 +185,7 @@ void AudioSystem::RenderBlock(float* out, int n) {
     }
 }
 
-void AudioSystem::GetOutputData(std::vector<float>& out, int channel) const {
-    std::fill(out.begin(), out.end(), 0.0f);
-    if (channel < 0 || channel > 1 || tap_.empty()) return;
-    size_t n = out.size();
-    size_t have = std::min(n, kTapFrames);
-    for (size_t k = 0; k < have; ++k) {
-        size_t idx = (tapPos_ + kTapFrames - have + k) % kTapFrames;
-        out[n - have + k] = tap_[idx * 2 + size_t(channel)];
-    }
-}
+void AudioSystem::GetOutputData(std::vector<float>& out, int channel) const { tap_.Read(out, channel); }
 
 void AudioSystem::StartCapture(long maxFrames) {
     capturing_ = true;

@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/OutputTap.h"
 #include "platform/audio/AudioSettings.h"
 
 namespace zimbrel {
@@ -66,8 +67,7 @@ private:
     std::vector<AudioListener*> listeners_;
     std::vector<std::weak_ptr<AudioMixer>> mixers_;
     std::vector<float> block_, scratch_, device_buf_;
-    std::vector<float> tap_;  // ring of stereo output frames
-    size_t tapPos_ = 0;
+    OutputTap tap_;  // the newest frames played
     bool capturing_ = false;
     long captureMax_ = 0;
     std::vector<float> capture_;

@@ -8,6 +8,7 @@
 #include "platform/render/TextureCache.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Input.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/UIPointer.h"
 
 namespace zimbrel {
@@ -130,8 +131,15 @@ void SdlWindow::PollEvents() {
                 // Escape (and a back key) is the back key; the root also reads A.
                 if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
                     Input::PressKey(KeyCode::Escape);
-                else if (ev.key.keysym.sym == SDLK_a)
+                else if (ev.key.keysym.sym == SDLK_BACKSPACE)
+                    UIInput::Backspace();
+                else if (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER)
+                    UIInput::Submit();
+                else if (ev.key.keysym.sym == SDLK_a && !UIInput::Selected())
                     Input::PressKey(KeyCode::A);
+                break;
+            case SDL_TEXTINPUT:
+                UIInput::Type(ev.text.text);
                 break;
             default: break;
         }

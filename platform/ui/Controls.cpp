@@ -261,3 +261,111 @@ UIEventListener* UIEventListener::Get(GameObject* go) {
 }
 
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+Weak<UIInput>& SelectedInput() {
+    static Weak<UIInput> w;
+    return w;
+}
+// Code points of UTF-8 text (continuation bytes are not counted).
+size_t CodePoints(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+// The first `limit` code points of s.
+std::string CutToCodePoints(const std::string& s, size_t limit) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == limit) return s.substr(0, i);
+            ++n;
+        }
+    }
+    return s;
+}
+}  // namespace
+
+void UIInput::SetValue(std::string v) {
+    if (characterLimit > 0 && CodePoints(v) > size_t(characterLimit)) v = CutToCodePoints(v, size_t(characterLimit));
+    if (v == value_) return;
+    value_ = std::move(v);
+    Refresh();
+    EventDelegate::Execute(onChange);
+}
+
+std::string UIInput::Shown() const {
+    std::string shown;
+    if (value_.empty()) shown = isSelected() ? std::string() : defaultText;
+    else if (isPassword) for (size_t i = CodePoints(value_); i > 0; --i) shown += '*';
+    else shown = value_;
+    if (isSelected()) shown += '|';
+    return shown;
+}
+
+void UIInput::Refresh() {
+    if (!gameObject()) return;
+    UILabel* l = gameObject()->GetComponent<UILabel>();
+    if (!l) l = gameObject()->GetComponentInChildren<UILabel>(true);
+    if (l) l->SetText(Shown());
+}
+
+void UIInput::Start() { Refresh(); }
+
+void UIInput::OnClick() { Select(this); }
+
+UIInput* UIInput::Selected() {
+    UIInput* in = SelectedInput().get();
+    if (in && (!in->isActiveAndEnabled() || !in->gameObject()->activeInHierarchy())) return nullptr;
+    return in;
+}
+
+void UIInput::Select(UIInput* input) {
+    UIInput* before = SelectedInput().get();
+    if (before == input) return;
+    SelectedInput().Reset(input);
+    if (before) before->Refresh();
+    if (input) input->Refresh();
+}
+
+bool UIInput::Type(const std::string& utf8) {
+    UIInput* in = Selected();
+    if (!in) return false;
+    std::string clean;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;  // no control characters
+    in->SetValue(in->value_ + clean);
+    return true;
+}
+
+bool UIInput::Backspace() {
+    UIInput* in = Selected();
+    if (!in) return false;
+    std::string v = in->value_;
+    while (!v.empty()) {
+        unsigned char c = static_cast<unsigned char>(v.back());
+        v.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+    in->SetValue(std::move(v));
+    return true;
+}
+
+bool UIInput::Submit() {
+    UIInput* in = Selected();
+    if (!in) return false;
+    EventDelegate::Execute(in->onSubmit);
+    return true;
+}
+
+void UIInput::OnDisable() {
+    if (SelectedInput().get() == this) Select(nullptr);
+}
+
+void UIInput::OnDestroy() {
+    if (SelectedInput().get() == this) SelectedInput().Reset(nullptr);
+}
+
+}  // namespace zimbrel

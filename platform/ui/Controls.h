@@ -165,4 +165,45 @@ public:
     static UIEventListener* Get(GameObject* go);
 };
 
+
+// A one-line text field: a click selects it, typed text (the window's text
+// events, or a test) goes into the selected field. Its label (the first
+// label on the object or below it) shows the value, a password as dots, or
+// the placeholder while the value is empty.
+class UIInput : public Cloneable<UIInput> {
+public:
+    bool isPassword = false;
+    // Characters (UTF-8 code points) kept at most; 0 for no limit.
+    int characterLimit = 64;
+    // Shown, greyed, while the value is empty.
+    std::string defaultText;
+    EventDelegate::List onChange;
+    // Runs when Return is typed into the field.
+    EventDelegate::List onSubmit;
+
+    const std::string& value() const { return value_; }
+    // Sets the value (cut to the limit) and notifies onChange when it changed.
+    void SetValue(std::string v);
+    // What the label shows now.
+    std::string Shown() const;
+    bool isSelected() const { return Selected() == this; }
+    void OnClick();
+
+    // The selected field (null when none, or when its object is gone or hidden).
+    static UIInput* Selected();
+    static void Select(UIInput* input);
+    // Typing into the selected field; false when none is selected.
+    static bool Type(const std::string& utf8);
+    static bool Backspace();
+    static bool Submit();
+
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Refresh();
+    std::string value_;
+};
+
 }  // namespace zimbrel

@@ -63,6 +63,8 @@ void UIPointer::Press(Vec2 world) {
     s = PointerState{};
     s.down = true;
     s.start = s.last = world;
+    // A press anywhere but on a text field ends typing into the selected one.
+    if (!hit || !hit->gameObject()->GetComponent<UIInput>()) UIInput::Select(nullptr);
     if (!hit) return;
     GameObject* g = hit->gameObject();
     s.target.Reset(g);
@@ -118,6 +120,8 @@ void UIPointer::Release(Vec2 world) {
     if (auto* b = g->GetComponent<UIButton>()) b->OnClick();
     if (!keep) return;
     if (auto* t = g->GetComponent<UIToggle>()) t->OnClick();
+    if (!keep) return;
+    if (auto* in = g->GetComponent<UIInput>()) in->OnClick();
 }
 
 void UIPointer::Tap(Vec2 world) {

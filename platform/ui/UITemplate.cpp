@@ -210,6 +210,11 @@ void RegisterToolkit() {
         tpl::ReadRef<UIWidget>(f, "foregroundWidget", s.foregroundWidget, ctx);
         tpl::ReadRef<GameObject>(f, "thumb", s.thumb, ctx);
     });
+    Simple<UIInput>("UIInput", [](UIInput& in, const json& f, TemplateContext&) {
+        tpl::Read(f, "isPassword", in.isPassword);
+        tpl::Read(f, "characterLimit", in.characterLimit);
+        tpl::Read(f, "defaultText", in.defaultText);
+    });
     Simple<UIEventListener>("UIEventListener",
                             [](UIEventListener& l, const json& f, TemplateContext&) { tpl::Read(f, "parameter", l.parameter); });
     Simple<UIGrid>("UIGrid", [](UIGrid& g, const json& f, TemplateContext&) {

@@ -332,8 +332,6 @@ void ModuleLoadingUk::OnFinishConvert() {
         std::erase_if(BGMConvert, [k](const auto& e) { return e.first == k; });
         CountBGM();
     }
-    Weak<ModuleLoadingUk> self(this);
-    auto r = pcm_;
     if (!BGMConvert.empty()) {
         const auto [k, h] = BGMConvert.front();
         currentBGM = k;
@@ -343,17 +341,7 @@ void ModuleLoadingUk::OnFinishConvert() {
             return;
         }
         currentBGMPath = wav;
-        converting_ = true;
-        Mp3ToWave(true, source, wav, [self, r](bool ok) {
-            ModuleLoadingUk* me = self.get();
-            if (!me || me->pcm_ != r) return;
-            if (!ok) {
-                me->ConversionFailed();
-                return;
-            }
-            me->converting_ = false;
-            me->OnPCMEvent(6);
-        });
+        Convert(true, source, wav, [](ModuleLoadingUk* me) { me->OnPCMEvent(6); });
         return;
     }
     if (SPEEDConvert) {
@@ -365,20 +353,27 @@ void ModuleLoadingUk::OnFinishConvert() {
             ConversionFailed();
             return;
         }
-        converting_ = true;
-        Mp3ToWave(false, source, out, [self, r](bool ok) {
-            ModuleLoadingUk* me = self.get();
-            if (!me || me->pcm_ != r) return;
-            if (!ok) {
-                me->ConversionFailed();
-                return;
-            }
-            me->converting_ = false;
-            me->convertBGM = false;
-        });
+        Convert(false, source, out, [](ModuleLoadingUk* me) { me->convertBGM = false; });
         return;
     }
     convertBGM = false;
+}
+
+void ModuleLoadingUk::Convert(bool wav, const std::string& source, const std::string& out,
+                              void (*then)(ModuleLoadingUk*)) {
+    Weak<ModuleLoadingUk> self(this);
+    auto r = pcm_;
+    converting_ = true;
+    Mp3ToWave(wav, source, out, [self, r, then](bool ok) {
+        ModuleLoadingUk* me = self.get();
+        if (!me || me->pcm_ != r) return;  // gone, or meant for an earlier request
+        if (!ok) {
+            me->ConversionFailed();
+            return;
+        }
+        me->converting_ = false;
+        then(me);
+    });
 }
 
 void ModuleLoadingUk::OnPCMEvent(int32_t eventType) {

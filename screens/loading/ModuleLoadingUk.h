@@ -103,6 +103,9 @@ private:
     bool SourcePath(const ResHandlePtr& handle, std::string& out) const;
     bool WavPath(int32_t key, std::string& out) const;
     void ConversionFailed();
+    // Converts one file (to a WAV with its header, or to raw PCM); when it
+    // is done for this request, `then` runs, else the conversion phase fails.
+    void Convert(bool wav, const std::string& source, const std::string& out, void (*then)(ModuleLoadingUk*));
     void CountBGM();
     // The recorder's step posted to the main thread: one step, unless it is
     // meant for an earlier request.

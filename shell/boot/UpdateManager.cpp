@@ -355,6 +355,10 @@ void UpdateManager::Finish() {
         Narration::Say("boot scene: foreign edition; content " + updater->versionString +
                        " in force; the root takes over");
         GameObject::Destroy(updater);
+        // The boot screen's progress and version texts make way for the
+        // app's screens, which are drawn over the same spot.
+        for (UILabel* l : go->GetComponentsInChildren<UILabel>(true))
+            if (l->gameObject()->parent() == go) l->gameObject()->SetActive(false);
         go->AddComponent<Zimbrel>()->StartUp();
     }));
 

@@ -38,6 +38,7 @@ void UITypeRegistry::EnsureDefaults() {
     Register<UIToggle>("UIToggle");
     Register<UISlider>("UISlider");
     Register<UIEventListener>("UIEventListener");
+    Register<UIInput>("UIInput");
     Register<UIGrid>("UIGrid");
     Register<UIScrollView>("UIScrollView");
     Register<UITweener>("UITweener");

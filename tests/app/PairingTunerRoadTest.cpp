@@ -142,13 +142,11 @@ TEST_F(PairingTunerRoadTest, TheSimulatedInstrumentPairsAndThePluckedAStringRead
     // Connected, the screen moves on to the main menu by itself.
     ASSERT_TRUE(Run(3, [] { return OpenModule() == int(EModuleLayerUk::mainUI); })) << OpenModule();
 
-    // The tuner, opened the way its callers open it (with history).
+    // The tuner, from the main menu's button (it opens with history).
     JQZimbrelAudio* audio = Zimbrel::GETINSTANCE->pluginmanager->zimbrelAudio.get();
     Run(2, [] { return false; });  // the start-up microphone check has stopped the analyser
     ASSERT_FALSE(audio->isValiding);
-    ModuleManager* mm = Zimbrel::GETINSTANCE->modulemanager;
-    mm->OpenModule(UIDataFactory::GetUIData(EModuleLayerUk::tune), EModuleTransitionType::eFadeInOut);
-    ASSERT_TRUE(Run(2, [] { return OpenModule() == int(EModuleLayerUk::tune); }));
+    ASSERT_TRUE(TapTo({"btnTuner"}, int(EModuleLayerUk::tune)));
     EXPECT_TRUE(audio->isValiding) << "the tuner starts the analyser it found stopped";
 
     // Negative control: with the E string chosen the A reads too high and

@@ -16,6 +16,7 @@
 #include "platform/core/FileUtil.h"
 #include "platform/zip/Zip.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipFiles.h"
 
 extern char** environ;
 
@@ -75,10 +76,7 @@ struct AppRun {
 
 void WriteArchive(const fs::path& path, const std::string& mainLua, const std::string& password = kPassword) {
     fs::create_directories(path.parent_path());
-    ZipWriter w;
-    ASSERT_TRUE(w.Create(path, password));
-    ASSERT_TRUE(w.Add("Main.lua", mainLua));
-    ASSERT_TRUE(w.Commit());
+    ASSERT_TRUE(test::WriteZip(path, {{"Main.lua", mainLua}}, password));
 }
 
 // A precompiled chunk of code, as a Lua string literal.

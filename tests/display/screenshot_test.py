@@ -139,7 +139,8 @@ def label_ink_ok(img, win, lab, colour):
     want = (cx - half, cx + half)
     # Pixel edges: the ink covers columns span[0] up to (not including) span[1] + 1.
     left, right = span[0], span[1] + 1
-    ok = abs(left - want[0]) <= 2 and abs(right - want[1]) <= 2
+    # Three pixels each way: a glyph's side bearing ("P", "S") shows as a gap.
+    ok = abs(left - want[0]) <= 3 and abs(right - want[1]) <= 3
     return ok, "ink %s..%s, printed width %.1f..%.1f" % (left, right, want[0], want[1])
 
 
@@ -218,7 +219,7 @@ def sign_in_screen(a, env, data):
         check(not near(img.at(*above), fill, 16), "wrong take: above btnGuest is not the button's fill")
 
         # Label ink in the label's colour across its printed width.
-        for name in ("btnGuestLabel", "btnPhoneLabel", "Title"):
+        for name in ("btnGuestLabel", "btnSubmitLabel", "Title"):
             lab = layout[name]
             ok, what = label_ink_ok(img, win, lab, lab["colour"])
             check(ok, "%s: %s" % (name, what))

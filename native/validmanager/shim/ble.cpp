@@ -3,26 +3,12 @@
 #include <string>
 
 #include "engine/ble/BleEngine.h"
+#include "engine/ble/BleShield.h"
 #include "engine/ble/SimInstrument.h"
 #include "validmanager/validmanager.h"
 
 using vm::ble::BleEngine;
-using vm::ble::BleLog;
-
-namespace {
-template <class Fn>
-void Shield(const char* name, Fn&& fn) noexcept {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        try {
-            BleLog(std::string("[error] validmanager: ") + name + ": " + e.what());
-        } catch (...) {
-        }
-    } catch (...) {
-    }
-}
-}  // namespace
+using vm::ble::Shield;
 
 VM_API void BLEInit(StateCallback cb) {
     Shield("BLEInit", [&] { BleEngine::Get().Init(cb); });

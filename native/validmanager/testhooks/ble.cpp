@@ -5,26 +5,12 @@
 #include <string>
 
 #include "engine/ble/BleEngine.h"
+#include "engine/ble/BleShield.h"
 #include "engine/ble/SimInstrument.h"
 #include "validmanager/vm_test.h"
 
 using vm::ble::BleEngine;
-using vm::ble::BleLog;
-
-namespace {
-template <class Fn>
-void Shield(const char* name, Fn&& fn) noexcept {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        try {
-            BleLog(std::string("[error] validmanager: ") + name + ": " + e.what());
-        } catch (...) {
-        }
-    } catch (...) {
-    }
-}
-}  // namespace
+using vm::ble::Shield;
 
 VM_API void vmTestBLEFlush(void) {
     Shield("vmTestBLEFlush", [&] { BleEngine::Get().Flush(); });

@@ -6,6 +6,7 @@
 -- the main menu without pairing.
 
 local Screens = require "Game.Screens"
+local Texts = require "Game.Texts"
 
 local Pairing = {}
 
@@ -80,14 +81,14 @@ local function connect(device)
     if not link or connecting then return end
     connecting = device.uuid
     link:StopScanBLE()
-    setStatus("Connecting to " .. device.name .. "...")
+    setStatus(Texts.Get("pairing.connecting", device.name))
     link:ConnectBLE(device.uuid, function(uuid)
         connecting = nil
         JQZimbrelBLE.lastConnectBleDeviceName = device.name
         JQZimbrelBLE.lastConnectBleMacID = device.macid
         print("pairing screen: connected " .. device.name)
         if not shown then return end
-        setStatus("Connected: " .. device.name)
+        setStatus(Texts.Get("pairing.connected", device.name))
         setIcon(true)
         link:ShowContentInfo(true)
         ZTimer.Instance():RunOnMainThread(function()
@@ -98,7 +99,7 @@ local function connect(device)
         -- A refused connection arrives as a disconnection.
         connecting = nil
         setIcon(false)
-        setStatus("Not connected. Tap an instrument to try again.")
+        setStatus(Texts.Get("pairing.failed"))
     end)
 end
 
@@ -122,20 +123,20 @@ function Pairing.Add(uuid, name, macid)
     local button = go:GetComponent("UIButton")
     if button then button:SetOnClick(function() connect(device) end) end
     print("pairing screen: found " .. device.name)
-    setStatus("Tap your instrument to connect.")
+    setStatus(Texts.Get("pairing.tap"))
 end
 
 function Pairing.Scan()
     local link = ble()
     if not link then
         Debug.LogError("[error] lua: the pairing screen has no fretboard link")
-        setStatus("Bluetooth is not available.")
+        setStatus(Texts.Get("pairing.noBluetooth"))
         return
     end
     hideRows()
     Pairing.found = {}
     connecting = nil
-    setStatus("Looking for instruments...")
+    setStatus(Texts.Get("pairing.scanning"))
     link:ScanBLEInfo(function(uuid, name, macid) Pairing.Add(uuid, name, macid) end)
 end
 
@@ -160,7 +161,7 @@ Screens.handlers[BLUETOOTH] = {
         if scan then scan:SetOnClick(Pairing.Scan) end
         Pairing.Scan()
         if JQZimbrelBLE.IsBleConnect then
-            setStatus("Connected: " .. (JQZimbrelBLE.lastConnectBleDeviceName ~= "" and
+            setStatus(Texts.Get("pairing.connected", JQZimbrelBLE.lastConnectBleDeviceName ~= "" and
                 JQZimbrelBLE.lastConnectBleDeviceName or JQZimbrelBLE.lastConnectBle))
         end
     end,

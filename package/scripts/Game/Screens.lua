@@ -44,17 +44,13 @@ local function open(id)
     if mm then mm:OpenModule(UIDataFactory.GetUIData(id), EModuleTransitionType.eFadeInOut) end
 end
 
--- login: the guest sign-in.
-Screens.handlers[2] = {
-    load = function(screen, data)
-        onClick(screen, "btnGuest", function() Zimbrel.OnClickGuestLogin() end)
-    end,
-}
+-- login (2): Game/SignIn.lua.
 
 -- bluetooth (3): Game/Pairing.lua.
 
 -- mainUI: Course opens the level-type selection of the first level; the
 -- beginner course opens the course map over the menu, whose Back returns.
+-- The other buttons open their screens over the menu the same way.
 Screens.handlers[4] = {
     load = function(screen, data)
         onClick(screen, "btnNewcomer", function() open(EModuleLayerUk.newComer) end)
@@ -71,6 +67,12 @@ Screens.handlers[4] = {
         end)
         onClick(screen, "btnSettings", function() open(EModuleLayerUk.setting) end)
         onClick(screen, "btnChordLibrary", function() open(EModuleLayerUk.chordLibrary) end)
+        onClick(screen, "btnLibrary", function() open(EModuleLayerUk.songLibrary) end)
+        onClick(screen, "btnSongSearch", function() open(EModuleLayerUk.songSearch) end)
+        onClick(screen, "btnStrike", function() open(EModuleLayerUk.strike) end)
+        onClick(screen, "btnUserCenter", function() open(EModuleLayerUk.usercenter) end)
+        onClick(screen, "btnTuner", function() open(EModuleLayerUk.tune) end)
+        onClick(screen, "btnUtil", function() open(EModuleLayerUk.util) end)
     end,
 }
 

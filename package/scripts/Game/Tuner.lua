@@ -8,6 +8,7 @@
 -- receiver back on leaving; otherwise it starts the analyser and stops it.
 
 local Screens = require "Game.Screens"
+local Texts = require "Game.Texts"
 
 local Tuner = {}
 
@@ -73,23 +74,23 @@ function Tuner.OnVerdict(info)
     if heard <= 0 then
         state = ""
         label("lbFreq", "")
-        label("lbTuneState", "Play the " .. s.note .. " string")
+        label("lbTuneState", Texts.Get("tuner.play", s.note))
         setNeedle(0)
     else
         local cents = Tuner.Cents(heard, s.freq)
-        label("lbFreq", string.format("%.1f Hz", heard))
+        label("lbFreq", Texts.Get("tuner.heard", string.format("%.1f", heard)))
         setNeedle(cents)
         -- A verdict judged against the string chosen before may still be
         -- on its way: a pass counts only near the current string's note.
         if info.validFlag and math.abs(cents) < Tuner.needleCents then
             state = "in tune"
-            label("lbTuneState", "In tune")
+            label("lbTuneState", Texts.Get("tuner.inTune"))
         elseif cents < 0 then
             state = "tune up"
-            label("lbTuneState", "Too low: tighten the string")
+            label("lbTuneState", Texts.Get("tuner.tooLow"))
         else
             state = "tune down"
-            label("lbTuneState", "Too high: loosen the string")
+            label("lbTuneState", Texts.Get("tuner.tooHigh"))
         end
     end
     setLight(state == "in tune")
@@ -105,8 +106,8 @@ function Tuner.Choose(i)
     if not s then return end
     Tuner.current = i
     Tuner.state = ""
-    label("lbString", string.format("String %d: %s (%.2f Hz)", i, s.note, s.freq))
-    label("lbTuneState", "Play the " .. s.note .. " string")
+    label("lbString", Texts.Get("tuner.string", i, s.note, string.format("%.2f", s.freq)))
+    label("lbTuneState", Texts.Get("tuner.play", s.note))
     label("lbFreq", "")
     setNeedle(0)
     setLight(false)

@@ -62,6 +62,23 @@ void BindControls(lua_State* L) {
     WeakProperty(slider, "thumb", &UISlider::thumb);
     bind::HandlerList(slider, "OnChange", &UISlider::onChange);
 
+    // Text fields: input.value reads and sets the text; SetOnChange and
+    // SetOnSubmit take Lua functions.
+    lua::LuaClass<UIInput> input(L, "UIInput");
+    input.Base<Component>()
+        .Property<std::string>("value", Fn([](UIInput* i) { return i->value(); }),
+                               Fn([](UIInput* i, std::string v) { i->SetValue(std::move(v)); }))
+        .Property("isPassword", &UIInput::isPassword)
+        .Property("characterLimit", &UIInput::characterLimit)
+        .Property("defaultText", &UIInput::defaultText)
+        .ReadOnly<bool>("isSelected", Fn([](UIInput* i) { return i->isSelected(); }))
+        .Method("OnClick", &UIInput::OnClick)
+        .Static("Selected", &UIInput::Selected)
+        .Static("Type", &UIInput::Type)
+        .Static("Backspace", &UIInput::Backspace);
+    bind::HandlerList(input, "OnChange", &UIInput::onChange);
+    bind::HandlerList(input, "OnSubmit", &UIInput::onSubmit);
+
     // UIEventListener.Get(go).onClick = function(go) ... end
     using VecFn = std::function<void(GameObject*, std::shared_ptr<Vec2>)>;
     lua::LuaClass<UIEventListener>(L, "UIEventListener")

@@ -18,6 +18,7 @@
 #include "platform/ui/UITemplate.h"
 #include "tests/fakes/audio/AudioTestKit.h"
 #include "tests/fakes/play/TestFallScreen.h"
+#include "tests/fakes/prompt/PlainScriptScreens.h"
 
 namespace zimbrel::test {
 
@@ -52,25 +53,12 @@ PlayWorld::PlayWorld() {
     if (auto text = ReadFile(std::filesystem::path(ZIMBREL_FIXTURES) / "play" / "UI_GameFall.json", size_t(1) << 20))
         prompt.templates["UI_GameFall"] = UITemplate::Parse(*text, "UI_GameFall");
 
-    UIDataLua::LuaModuleTypes = {{4, "UI_Main"}, {8, "UI_Tune"}, {10, "UI_GameTypeSelect"}, {34, "UI_GameFinish"}};
-    UIDataLua::LuaModuleInit = [this](std::shared_ptr<UIDataLua>, UIBase* screen) {
-        auto* lua = dynamic_cast<UIBaseModuleLua*>(screen);
-        if (!lua) return;
-        lua->OnLoadModule = [this, lua](UIDataPtr data) {
-            lua->SetModuleActive(true);
-            scriptLoads.push_back(data);
-        };
-        lua->OnUnloadModule = [lua](bool destroy) {
-            lua->Unload(destroy);
-            return true;
-        };
-        lua->OnDisfinishTrans = [] {};
-    };
+    test::UsePlainScriptScreens({{4, "UI_Main"}, {8, "UI_Tune"}, {10, "UI_GameTypeSelect"}, {34, "UI_GameFinish"}},
+                                [this](UIDataPtr data) { scriptLoads.push_back(data); });
 }
 
 PlayWorld::~PlayWorld() {
-    UIDataLua::LuaModuleTypes.clear();
-    UIDataLua::LuaModuleInit = nullptr;
+    test::ClearPlainScriptScreens();
     PlayServer::Bind(nullptr);
     PlayDevices::Bind(nullptr, nullptr);
     prompt.root->audiomanager = nullptr;

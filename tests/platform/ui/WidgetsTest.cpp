@@ -395,3 +395,65 @@ TEST_F(UiTest, RandomDurationFactorIsSeededAndApplied) {
 
 }  // namespace
 }  // namespace zimbrel
+
+namespace zimbrel {
+namespace {
+
+// A text field: a tap selects it, typing goes into the selected one only,
+// the limit counts characters (not bytes), Backspace removes a whole
+// character, a password shows as stars, and a tap elsewhere or hiding the
+// field ends the typing.
+TEST_F(UiTest, TextFieldsTakeTypingOnlyWhileSelected) {
+    auto make = [](const char* name, float y) {
+        auto go = GameObject::Create(name);
+        auto* w = go->AddComponent<UISprite>();
+        w->width = 200;
+        w->height = 40;
+        w->collider = true;
+        go->transform().localPosition = {0, y, 0};
+        auto label = GameObject::Create(std::string(name) + "Text", go.get());
+        label->AddComponent<UILabel>();
+        return go;
+    };
+    auto account = make("account", 100);
+    auto password = make("password", 0);
+    auto* a = account->AddComponent<UIInput>();
+    auto* p = password->AddComponent<UIInput>();
+    p->isPassword = true;
+    p->characterLimit = 4;
+    a->defaultText = "Name";
+    Engine::Get().Tick(0.02);
+    auto shown = [](GameObject& g) { return g.GetComponentInChildren<UILabel>()->text(); };
+    EXPECT_EQ(shown(*account), "Name");
+    int changes = 0;
+    EventDelegate::Add(a->onChange, EventDelegate([&] { ++changes; }));
+
+    EXPECT_FALSE(UIInput::Type("x")) << "nothing is selected";
+    UIPointer::Tap({0, 100});
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(UIInput::Type("Zoë\n\t"));  // control characters are dropped
+    EXPECT_EQ(a->value(), "Zoë");
+    EXPECT_EQ(shown(*account), "Zoë|");
+    EXPECT_TRUE(UIInput::Backspace());
+    EXPECT_EQ(a->value(), "Zo") << "the two bytes of ë go together";
+    EXPECT_EQ(changes, 2);
+
+    UIPointer::Tap({0, 0});
+    EXPECT_TRUE(p->isSelected());
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(shown(*account), "Zo");
+    UIInput::Type("密码密码密码");
+    EXPECT_EQ(p->value(), "密码密码") << "four characters kept";
+    EXPECT_EQ(shown(*password), "****|");
+
+    UIPointer::Tap({0, -300});  // nothing there
+    EXPECT_EQ(UIInput::Selected(), nullptr);
+    UIPointer::Tap({0, 0});
+    password->SetActive(false);
+    EXPECT_EQ(UIInput::Selected(), nullptr) << "a hidden field takes no typing";
+    EXPECT_FALSE(UIInput::Type("x"));
+    EXPECT_EQ(p->value(), "密码密码");
+}
+
+}  // namespace
+}  // namespace zimbrel

@@ -25,8 +25,10 @@
 #include "shell/prompt/WindowPrompt.h"
 #include "shell/ui/UINodeManager.h"
 #include "tests/fakes/net/LocalHttpServer.h"
+#include "tests/fakes/prompt/PlainScriptScreens.h"
 #include "tests/fakes/prompt/PromptWorld.h"
 #include "webclient/api/JQZimbrelServer.h"
+#include "tests/support/ZipFiles.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleRecords.h"
 #include "shell/resources/ResourceManager.h"
@@ -114,13 +116,6 @@ namespace fs = std::filesystem;
 using test::CannedReply;
 using test::LocalHttpServer;
 
-std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries, const fs::path& scratch) {
-    ZipWriter w;
-    EXPECT_TRUE(w.Create(scratch));
-    for (auto& [n, b] : entries) EXPECT_TRUE(w.Add(n, b));
-    EXPECT_TRUE(w.Commit());
-    return ReadFile(scratch, size_t(64) << 20).value_or("");
-}
 
 std::string Bytes(const fs::path& p) { return ReadFile(p, size_t(256) << 20).value_or(""); }
 
@@ -146,17 +141,7 @@ protected:
         world->root->resourcemanager = resources.get();
         world->root->pluginmanager = plugins.get();
         ModuleLoadingUk::RegisterTemplate();
-        UIDataLua::LuaModuleTypes[4] = "UI_Main";
-        UIDataLua::LuaModuleInit = [](std::shared_ptr<UIDataLua>, UIBase* s) {
-            auto* lua = dynamic_cast<UIBaseModuleLua*>(s);
-            if (!lua) return;
-            lua->OnLoadModule = [lua](UIDataPtr) { lua->SetModuleActive(true); };
-            lua->OnUnloadModule = [lua](bool d) {
-                lua->Unload(d);
-                return true;
-            };
-            lua->OnDisfinishTrans = [] {};
-        };
+        test::UsePlainScriptScreens({{4, "UI_Main"}});
         JQZimbrelServer::serverUrl = server.Url();
         JQZimbrelServer::courseUrl = server.Url("/course");
         Engine::Get().Pump(0.5);  // the prompt window's opening fade
@@ -168,8 +153,7 @@ protected:
         JQZimbrelRecord::callBackA.Set(nullptr);
         JQZimbrelServer::serverUrl.clear();
         JQZimbrelServer::DownloadVideoList.clear();
-        UIDataLua::LuaModuleTypes.clear();
-        UIDataLua::LuaModuleInit = nullptr;
+        test::ClearPlainScriptScreens();
         world->root->promptmanager = nullptr;
         world->root->resourcemanager = nullptr;
         world->root->pluginmanager = nullptr;
@@ -211,7 +195,7 @@ protected:
         return r;
     }
     std::string Package(const std::vector<std::pair<std::string, std::string>>& entries) {
-        return ZipOf(entries, data_ / "scratch.zip.tmp");
+        return test::ZipBytes(entries, data_ / "scratch.zip.tmp");
     }
     fs::path VideoPath(const std::string& key) {
         fs::path p;

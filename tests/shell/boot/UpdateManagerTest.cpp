@@ -372,6 +372,9 @@ TEST_F(UpdateManagerTest, CourseFilesAndTheHandOver) {
         EXPECT_EQ(boot_->GetComponent<Zimbrel>(), Zimbrel::GETINSTANCE);
         EXPECT_EQ(Engine::Get().FindObjectOfType<UpdateManager>(), nullptr);
         EXPECT_GE(lastCourse, 0);
+        // The boot texts are not left over the app's screens.
+        for (const char* name : {"Lb_Text", "Lb_Version"})
+            EXPECT_FALSE(boot_->transform().Find(name)->gameObject()->activeSelf()) << name;
         // Requests: the publish post, then the three course files in order.
         auto reqs = server_.Requests();
         ASSERT_GE(reqs.size(), 4u);

@@ -12,19 +12,14 @@
 #include "platform/zip/Zip.h"
 #include "shell/core/EventManager.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipFiles.h"
 
 namespace zimbrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-void MakeZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
-             const std::string& password = "") {
-    ZipWriter w;
-    ASSERT_TRUE(w.Create(path, password));
-    for (auto& [n, b] : entries) ASSERT_TRUE(w.Add(n, b));
-    ASSERT_TRUE(w.Commit());
-}
+void MakeZip(const fs::path& path, const test::ZipEntries& entries) { ASSERT_TRUE(test::WriteZip(path, entries)); }
 
 std::string Slurp(const fs::path& p) { return ReadFile(p).value_or("<missing>"); }
 

@@ -29,6 +29,7 @@
 #include "platform/script/ScriptBinders.h"
 #include "shell/root/bindings/ScriptBindings.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipFiles.h"
 
 namespace zimbrel {
 namespace {
@@ -37,12 +38,6 @@ constexpr const char* kPassword = "testpw12";
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-void WriteArchive(const std::filesystem::path& path, const Entries& entries, const std::string& password = kPassword) {
-    ZipWriter w;
-    ASSERT_TRUE(w.Create(path, password));
-    for (auto& [name, bytes] : entries) ASSERT_TRUE(w.Add(name, bytes));
-    ASSERT_TRUE(w.Commit());
-}
 
 class HandOffTest : public test::EngineTest {
 protected:
@@ -59,7 +54,7 @@ protected:
         EngineTest::TearDown();
     }
     void Archive(const Entries& entries, const std::string& password = kPassword) {
-        WriteArchive(LuaConst::archivePath(), entries, password);
+        ASSERT_TRUE(test::WriteZip(LuaConst::archivePath(), entries, password));
     }
     LuaManager& Start(const LuaManagers& m = {}) {
         manager_ = std::make_unique<LuaManager>(root_.get(), m);

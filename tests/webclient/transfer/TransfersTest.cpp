@@ -20,8 +20,10 @@
 #include "shell/resources/ResourceManager.h"
 #include "shell/ui/UINodeManager.h"
 #include "tests/fakes/net/LocalHttpServer.h"
+#include "tests/fakes/prompt/PlainScriptScreens.h"
 #include "tests/fakes/prompt/PromptWorld.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipFiles.h"
 #include "webclient/api/JQZimbrelServer.h"
 
 namespace zimbrel {
@@ -31,14 +33,6 @@ namespace fs = std::filesystem;
 using test::CannedReply;
 using test::LocalHttpServer;
 
-// A zip made in memory through a file of the temp folder.
-std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries, const fs::path& scratch) {
-    ZipWriter w;
-    EXPECT_TRUE(w.Create(scratch));
-    for (auto& [n, b] : entries) EXPECT_TRUE(w.Add(n, b));
-    EXPECT_TRUE(w.Commit());
-    return ReadFile(scratch, size_t(64) << 20).value_or("");
-}
 
 // Every regular file under the data folder, relative (the stores aside).
 std::vector<std::string> DataFiles() {
@@ -64,17 +58,7 @@ protected:
         resources = std::make_unique<ResourceManager>();
         world->root->promptmanager = prompts.get();
         world->root->resourcemanager = resources.get();
-        UIDataLua::LuaModuleTypes[4] = "UI_Main";
-        UIDataLua::LuaModuleInit = [](std::shared_ptr<UIDataLua>, UIBase* screen) {
-            auto* lua = dynamic_cast<UIBaseModuleLua*>(screen);
-            if (!lua) return;
-            lua->OnLoadModule = [lua](UIDataPtr) { lua->SetModuleActive(true); };
-            lua->OnUnloadModule = [lua](bool d) {
-                lua->Unload(d);
-                return true;
-            };
-            lua->OnDisfinishTrans = [] {};
-        };
+        test::UsePlainScriptScreens({{4, "UI_Main"}});
         saved = {JQZimbrelServer::serverUrl, JQZimbrelServer::courseUrl, JQZimbrelServer::coverUrl};
         JQZimbrelServer::serverUrl = server.Url();
         JQZimbrelServer::courseUrl = server.Url("/course");
@@ -86,8 +70,7 @@ protected:
         JQZimbrelServer::courseUrl = saved[1];
         JQZimbrelServer::coverUrl = saved[2];
         JQZimbrelServer::DownloadVideoList.clear();
-        UIDataLua::LuaModuleTypes.clear();
-        UIDataLua::LuaModuleInit = nullptr;
+        test::ClearPlainScriptScreens();
         world->root->promptmanager = nullptr;
         world->root->resourcemanager = nullptr;
         server.ReleaseStalls();
@@ -107,7 +90,7 @@ protected:
         return w && PromptText() == Localization::Get(key);
     }
     std::string Package(const std::vector<std::pair<std::string, std::string>>& entries) {
-        return Zip(entries, data_ / "scratch.zip.tmp");
+        return test::ZipBytes(entries, data_ / "scratch.zip.tmp");
     }
 
     LocalHttpServer server;

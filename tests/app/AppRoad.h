@@ -1,0 +1,119 @@
+#pragma once
+// The whole app headless with the shipped device library, as the road
+// tests drive it: boot to the sign-in screen, tap through screens on the
+// virtual clock, read what is shown and what was logged.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/TapDriver.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "shell/boot/AppScenes.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/root/Zimbrel.h"
+#include "tests/support/WholeAppTest.h"
+
+namespace zimbrel::test {
+
+class AppRoadTest : public WholeAppTest {
+protected:
+    AppRoadTest() : WholeAppTest(VALIDMANAGER_LIBRARY) {}
+    void SetUp() override {
+        // A microphone for the start-up check: a short file.
+        ::setenv("VALIDMANAGER_CAPTURE", "file:" ZIMBREL_SOURCE_DIR "/tests/fixtures/resources/short.wav", 1);
+        WholeAppTest::SetUp();
+        // A case table may boot the app again in one test: start afresh.
+        lines.clear();
+        log_.clear();
+        errors_.clear();
+        logId_ = Log::AddListener([this](const LogLine& l) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(l.text);
+            if (l.level == LogLevel::Error || l.text.find("[error]") != std::string::npos) errors_.push_back(l.text);
+        });
+    }
+    void TearDown() override {
+        Log::RemoveListener(logId_);
+        WholeAppTest::TearDown();
+    }
+
+    // Boots the app to its sign-in screen.
+    bool BootToSignIn() {
+        RegisterAppScenes();
+        Engine::Get().LoadScene(0);
+        return Run(20, [&] { return Said("sign-in screen opened") && OpenModule() == int(EModuleLayerUk::login); });
+    }
+    static ModuleManager* Modules() {
+        auto* root = Zimbrel::GETINSTANCE;
+        return root ? root->modulemanager : nullptr;
+    }
+    static int OpenModule() {
+        ModuleManager* mm = Modules();
+        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
+    }
+    // Ticks 20 ms frames until `until` holds or the virtual seconds pass.
+    template <class F>
+    static bool Run(double seconds, F until) {
+        for (int i = 0; i < int(seconds / 0.02); ++i) {
+            if (until()) return true;
+            Engine::Get().Tick(0.02);
+        }
+        return until();
+    }
+    static void Pump(double seconds) {
+        Run(seconds, [] { return false; });
+    }
+    // Taps (or types into, "name=text") each in turn, then waits for module `id`.
+    static bool TapTo(std::vector<std::string> names, int id, double seconds = 20) {
+        TapDriver taps(std::move(names));
+        return Run(seconds, [&] {
+            taps.Step();
+            return taps.done() && OpenModule() == id;
+        });
+    }
+    static bool Tap(std::vector<std::string> names, double seconds = 5) {
+        TapDriver taps(std::move(names));
+        return Run(seconds, [&] {
+            taps.Step();
+            return taps.done();
+        });
+    }
+    static std::string Text(const std::string& name) {
+        GameObject* g = FindShown(name);
+        UILabel* l = g ? g->GetComponent<UILabel>() : nullptr;
+        return l ? l->text() : "<no label " + name + ">";
+    }
+    // The log lines that contain `text`.
+    std::vector<std::string> Logged(const std::string& text) {
+        std::lock_guard lock(logMutex_);
+        std::vector<std::string> out;
+        for (const auto& l : log_)
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
+    // Error lines so far: ErrorsSince(ErrorCount()) reads the new ones.
+    size_t ErrorCount() {
+        std::lock_guard lock(logMutex_);
+        return errors_.size();
+    }
+    // The error lines logged since error `from`, one a line.
+    std::string ErrorsSince(size_t from) {
+        std::lock_guard lock(logMutex_);
+        std::string out;
+        for (size_t i = from; i < errors_.size(); ++i) out += errors_[i] + "\n";
+        return out;
+    }
+
+private:
+    int logId_ = 0;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace zimbrel::test
