@@ -14,6 +14,11 @@ require "Game.Cache"
 require "Game.Util"
 require "Game.Videos"
 require "Game.Faq"
+require "Game.LevelSelect"
+require "Game.GameTypeSelect"
+require "Game.SongLibrary"
+require "Game.SongSearch"
+require "Game.SongPractice"
 
 Managers = {}
 

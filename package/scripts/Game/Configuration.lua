@@ -13,6 +13,8 @@ local function readText(relative)
     end
     return File.ReadAllText(PathUtil.GetUnpackPath() .. "/" .. relative)
 end
+-- A package text, the boot update's stored copy first.
+Configuration.ReadText = readText
 
 Configuration.courseFiles = {
     { file = "Config/Cource/newcourses.json", loader = "LoadGameCourse" },
