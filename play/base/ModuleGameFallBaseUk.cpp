@@ -134,7 +134,8 @@ void ModuleGameFallBaseUk::OnGameEnd() {
 
     ModuleManager* mm = play::Modules("OnGameEnd");
     if (!mm) return;
-    if (stars == 3 && OnLastLessonOfLastLevel()) {
+    // A library song is no lesson: the course's game-finish screen is not its end.
+    if (stars == 3 && !formLib && OnLastLessonOfLastLevel()) {
         if (UIDataPtr finish = UIDataFactory::GetUIData(EModuleLayerUk::gameFinish)) {
             if (mm->JumpModule(finish, EModuleTransitionType::eFadeInOut)) return;
         }

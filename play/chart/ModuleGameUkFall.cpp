@@ -280,11 +280,11 @@ void ModuleGameUkFall::Update() {
         SetMoonFace(fill > 0.5f ? EMoonFaceState::eWin : EMoonFaceState::eLose);
         if (moonMaterial) moonMaterial->SetColor("_Color", darkMoonColor);
         gameEndWindow = true;
-        if (formLib) {
-            if (ModuleManager* mm = play::Modules("the chord chart's end")) mm->GoBack();
-        } else {
-            OnGameEnd();
-        }
+        // A library song ends in the result window too, in its song layout
+        // (nothing stored, its Home button goes back to where the song came
+        // from): going straight back would leave the learner no word of how
+        // the take went, and the window's song layout would never be seen.
+        OnGameEnd();
     }
 }
 

@@ -214,7 +214,10 @@ void ModuleGameEndUk::OnClickNext() {
 }
 
 void ModuleGameEndUk::OnClickBack() {
-    if (!passed()) return;
+    // A course level's failed run must be played again; a library song's
+    // back-to-song button leads back after any take (its layout has no
+    // other way out but playing again).
+    if (!passed() && !fromLib) return;
     const int32_t L = UserDataUk::GetUserData().currentSelectLevel;
     if (isUnlock && PlayerPrefs::GetInt(UnlockKey(L), 0) == 0) {
         const std::string video = UnlockVideo(L, Zimbrel::ISFOREIGN);

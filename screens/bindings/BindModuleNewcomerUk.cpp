@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/script/LuaBind.h"
@@ -25,7 +26,7 @@ void BindModuleNewcomerUk(lua_State* L) {
 }
 
 // The course level player: its state and the operations of the frame and
-// of levels 1 to 5.
+// of the levels, level 6's verdict receiver included.
 void BindModuleNewcomerLevelUk(lua_State* L) {
     using M = ModuleNewcomerLevelUk;
     lua::LuaClass<M>(L, "ModuleNewcomerLevelUk")
@@ -57,7 +58,11 @@ void BindModuleNewcomerLevelUk(lua_State* L) {
         .Method("startLevel5", &M::startLevel5)
         .Method("startLevel6", &M::startLevel6)
         .Method("onPlayFinish", &M::onPlayFinish)
-        .Method("onLevel5PlayFinish", &M::onLevel5PlayFinish);
+        .Method("onLevel5PlayFinish", &M::onLevel5PlayFinish)
+        .Method("OnValidCallBack", std::function<void(M*, std::shared_ptr<ResultInfo>)>(
+                                       [](M* m, std::shared_ptr<ResultInfo> r) {
+                                           if (r) m->OnValidCallBack(*r);
+                                       }));
 }
 
 }  // namespace zimbrel

@@ -100,16 +100,11 @@ bool ModuleNewcomerLevelUk::UnloadModule(bool destroy) {
     return true;
 }
 
-void ModuleNewcomerLevelUk::startLevel6() {
-    // The level-6 steps (strings, strum and pass) are a later addition to
-    // this screen; until then level 6 shows its group and Back leaves it.
-    Log::Error("[error] the course level player: level 6 is not playable in this build");
-}
-
 // ---- Back -------------------------------------------------------------------------
 
 void ModuleNewcomerLevelUk::OnClickBack() {
     isclickBackBtn = true;
+    isUpdate = false;  // level 6's lights stop; the idle markers below stay lit
     if (UINodeManager* nodes = Nodes())
         for (const char* v : kLevelVideos) nodes->StopVideoOnTexture(v, false);
     if (AudioManager* audio = Audio())

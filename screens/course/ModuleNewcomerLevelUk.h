@@ -3,7 +3,9 @@
 // course levels named by its opening record. Levels 1 to 5 are timed
 // sequences of pictures, voices, lesson videos and questions
 // (NewcomerLevels12.cpp, NewcomerLevels345.cpp); level 6 is an exercise on
-// the instrument, started when the opening transition ends.
+// the instrument, started when the opening transition ends
+// (NewcomerLevel6.cpp): the four open strings one by one, heard by the
+// analyser, then three strums of all four.
 //
 // Late steps: every start of a level and every Back advance playCount, and
 // each delayed step, animation completion and video close action carries
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/tween/Tween.h"
+#include "device/plugins/ResultInfo.h"
 #include "platform/ui/Controls.h"
 #include "shell/modules/UIBase.h"
 
@@ -41,6 +44,8 @@ public:
     void LoadModule(UIDataPtr data) override;
     bool UnloadModule(bool destroy) override;
     void DidfinishTransition() override;
+    // Level 6's string lights while the strum is awaited.
+    void Update() override;
     int32_t moduleID() const override { return 39; }
 
     void Init();
@@ -56,8 +61,9 @@ public:
     void startLevel3();
     void startLevel4();
     void startLevel5();
-    // Level 6 is played by its own steps; until they exist it only logs.
     void startLevel6();
+    // Level 6's analyser verdicts (bound while a check is armed).
+    void OnValidCallBack(const ResultInfo& result);
     void onPlayFinish();
     void onLevel5PlayFinish();
 
@@ -75,6 +81,16 @@ private:
     void BeginLevel(int32_t n);
     // fn, run only while the play it was made under is current.
     std::function<void()> Guard(std::function<void()> fn);
+    // The same for an action that takes one argument.
+    template <class A>
+    std::function<void(A)> Guard1(std::function<void(A)> fn) {
+        Weak<ModuleNewcomerLevelUk> self(this);
+        const uint64_t play = playCount_;
+        return [self, play, fn = std::move(fn)](A a) {
+            ModuleNewcomerLevelUk* s = self.get();
+            if (s && s->playCount_ == play && fn) fn(std::move(a));
+        };
+    }
     // A scheduler step on game time; its id goes into timerIdArray when record.
     int32_t Later(float seconds, std::function<void()> fn, bool record = true);
 
@@ -118,6 +134,28 @@ private:
     void level2Option(const std::string& answer);
     void startVideoLevel(int32_t n);
     void videoLevelOption(int32_t n, int32_t option);
+    // Level 6 (NewcomerLevel6.cpp).
+    // Binds the verdict receiver (for this play only) and starts the analyser.
+    void level6Listen();
+    void level6ArmFirstString();
+    void level6ArmString(int32_t string);
+    void level6Accept();
+    void level6AcceptString();
+    void level6AfterTick();
+    void level6NextString();
+    void level6Slide();
+    void level6FirstStrum();
+    void level6ArmStrum(bool first);
+    void level6AcceptStrum();
+    void level6RetryStrum();
+    void level6Pass(const std::string& panel);
+    void level6Rock();
+    void level6Bars(float step);
+    // Plays a voice and runs then when it has ended; with interface sounds
+    // off, after the clip's length; at once when the clip is not found.
+    void VoiceThen(const std::string& name, std::function<void()> then);
+    // after once the tween t has completed, or after seconds when t is null.
+    void AfterTween(const TweenPtr& t, float seconds, std::function<void()> after);
 
     uint64_t playCount_ = 0;
     std::vector<SequencePtr> sequences_;

@@ -61,23 +61,24 @@ const std::map<int, Caller>& Callers() {
         {3, {14, "BtnBlueTooth", ""}},
         {4, {3, "btnSkip", "-"}},  // the menu is the bottom of the history
         {8, {4, "btnTuner", ""}},
-        {9, {4, "", ""}},
-        {10, {4, "btnCourse", "btnBack"}},
-        {11, {4, "btnLibrary", ""}},
+        {9, {4, "btnCourse", "btnBack"}},
+        {10, {9, "btnLevel1", "btnBack"}},
+        {11, {4, "btnLibrary", "btnBack"}},
         {15, {4, "btnUserCenter", ""}},
         {16, {15, "", ""}},
         {18, {15, "", ""}},
         {20, {15, "", ""}},
         {21, {4, "btnUtil", ""}},
-        {23, {4, "btnStrike", ""}},
-        {26, {14, "BtnCustomLight", ""}},
-        {27, {4, "btnSongSearch", ""}},
-        {32, {23, "", ""}},
-        {33, {23, "", ""}},
+        {23, {4, "btnStrike", "btnBack"}},
+        {26, {14, "BtnCustomLight", "btnBack"}},
+        {27, {4, "btnSongSearch", "btnBack"}},
+        {32, {23, "btnStrikeLevel0", "btnBack"}},
+        {33, {23, "btnChordToStrike", "btnBack"}},
         {34, {4, "", "btnHome"}},
-        {35, {4, "", "btnBack", true}},  // over the strum trainer
+        {35, {4, "", "btnGo", true}},  // over the strum trainer; Continue closes it
         {37, {21, "", ""}},
         {40, {21, "", ""}},
+        {41, {23, "btnFinger", "btnBack"}},
     };
     return rows;
 }

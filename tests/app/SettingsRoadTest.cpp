@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 #include "app/TapDriver.h"
 #include "device/plugins/JQZimbrelBLE.h"
-#include "device/plugins/NativeLibrary.h"
 #include "device/plugins/PluginManager.h"
 #include "platform/core/Narration.h"
 #include "platform/core/Settings.h"
@@ -23,8 +21,8 @@
 #include "shell/config/Language.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/support/SimFrames.h"
 #include "tests/support/WholeAppTest.h"
-#include "validmanager/vm_test.h"
 
 namespace zimbrel {
 namespace {
@@ -61,18 +59,7 @@ protected:
         });
     }
     // The frames the simulated instrument received since the last call.
-    static std::vector<std::string> Frames() {
-        VM_CALL(0, vmTestBLEFlush);
-        int32_t n = VM_CALL(0, vmTestSimFrames, nullptr, 0);
-        std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
-        VM_CALL(0, vmTestSimFrames, text.data(), n + 1);
-        text.resize(size_t(n > 0 ? n : 0));
-        VM_CALL(0, vmTestSimClear);
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
+    static std::vector<std::string> Frames() { return test::SimFrames(); }
     static UILabel* ShownLabel(const char* name) {
         GameObject* g = FindShown(name);
         return g ? g->GetComponent<UILabel>() : nullptr;

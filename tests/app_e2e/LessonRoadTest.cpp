@@ -1,8 +1,9 @@
 // The README's run: the app signs in as a guest, skips the pairing, opens
-// the course and its first lesson, and plays it while the analyser hears a
-// take from a capture file. The right take ends with 3 stars; the wrong one
-// (every chord played as another, every note a semitone off) with misses,
-// 0 stars and the fail text of both shares missed.
+// the course, its first level and the level's first lesson, and plays it
+// while the analyser hears a take from a capture file. The right take ends
+// with 3 stars; the wrong one (every chord played as another, every note a
+// semitone off) with misses, 0 stars and the fail text of both shares
+// missed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,7 +41,7 @@ AppRun PlayLesson(const std::string& name, const std::string& take) {
     const std::string cmd = "VALIDMANAGER_CAPTURE='file:" + take +
                             "' VALIDMANAGER_CAPTURE_PACE=realtime '" ZIMBREL_APP
                             "' --headless --real-clock --seconds 120 --data '" +
-                            data.string() + "' --taps btnGuest,btnSkip,btnCourse,btnLesson0 --until-module 6 2>&1";
+                            data.string() + "' --taps btnGuest,btnSkip,btnCourse,btnLevel1,btnLesson0 --until-module 6 2>&1";
     AppRun r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -80,7 +81,8 @@ std::string FailText(const char* key) {
 TEST(LessonRoadTest, TheRightTakeEndsWithThreeStars) {
     AppRun r = PlayLesson("right", FIRST_LESSON_TAKE);
     ASSERT_EQ(r.status, 0) << r.all;
-    for (const char* step : {"sign-in screen opened", "tap btnGuest", "tap btnSkip", "tap btnCourse", "tap btnLesson0",
+    for (const char* step : {"sign-in screen opened", "tap btnGuest", "tap btnSkip", "tap btnCourse", "tap btnLevel1",
+                             "tap btnLesson0",
                              "module 6 opened"})
         EXPECT_EQ(r.Matching(step).size(), 1u) << step << "\n" << r.all;
     auto summary = r.Matching("lesson result: ");

@@ -279,6 +279,39 @@ TEST(CourseContentTest, EveryLessonHasItsOwnChartThatFollowsTheLesson) {
     Config::allSimpleChord.clear();
 }
 
+// The finger course plays lessons of the course in the chord practice, and
+// the progress record keeps their stars under the course's lesson of the
+// same name: every finger lesson must be one, with the same chart, in the
+// course lists it is shown with (the English one serves the Japanese
+// interface too).
+TEST(CourseContentTest, TheFingerCourseTakesItsLessonsFromTheCourse) {
+    struct Pair {
+        const char* finger;
+        const char* course;
+    } pairs[] = {{"fingercourses.json", "newcourses.json"},
+                 {"fingercourses_en.json", "newcourses_en.json"},
+                 {"fingercourses_en.json", "newcourses_jp.json"}};
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(p.finger) + " with " + p.course);
+        auto finger = ParseCourseList(Read(kPackage / "Config/Cource" / p.finger));
+        auto course = ParseCourseList(Read(kPackage / "Config/Cource" / p.course));
+        ASSERT_TRUE(finger && course);
+        std::map<std::string, std::string> chartOf;
+        for (const auto& level : *course)
+            for (const auto& lesson : *level->courses) chartOf[lesson->name.value_or("")] = lesson->gtp.value_or("");
+        size_t lessons = 0;
+        for (const auto& level : *finger)
+            for (const auto& lesson : *level->courses) {
+                ++lessons;
+                auto it = chartOf.find(lesson->name.value_or(""));
+                ASSERT_NE(it, chartOf.end()) << lesson->name.value_or("");
+                EXPECT_EQ(lesson->gtp.value_or(""), it->second);
+                EXPECT_FALSE(lesson->chords->empty());
+            }
+        EXPECT_EQ(lessons, 5u);
+    }
+}
+
 TEST(SongLibraryContentTest, FiveTraditionalSongsWithStrumsNotesLyricsCoversAndTheirNotices) {
     auto library = ParseLibrary(Read(kPackage / "Config/songlibrary.json"));
     ASSERT_TRUE(library && library->songData);

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/TapDriver.h"
 #include "platform/core/Narration.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,6 +48,32 @@ protected:
         std::string all;
         for (const auto& l : lines) all += l + "\n";
         return all;
+    }
+
+    // The module id of the current screen, or -1.
+    static int OpenModule() {
+        auto* root = Zimbrel::GETINSTANCE;
+        auto* mm = root ? root->modulemanager : nullptr;
+        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
+    }
+    // Ticks 20-ms frames of the virtual clock until `until` holds (at most
+    // `seconds` of virtual time).
+    template <class F>
+    static bool RunUntil(double seconds, F until) {
+        for (int i = 0; i < int(seconds / 0.02); ++i) {
+            if (until()) return true;
+            Engine::Get().Tick(0.02);
+        }
+        return until();
+    }
+    // Taps the named buttons in turn as a finger would, then waits for
+    // module `id` to be the current screen.
+    static bool TapThrough(std::vector<std::string> names, int id) {
+        TapDriver taps(std::move(names));
+        return RunUntil(20, [&] {
+            taps.Step();
+            return taps.done() && OpenModule() == id;
+        });
     }
 
     std::vector<std::string> lines;

@@ -206,7 +206,8 @@ Take RenderTake(int rate, const TakeSpec& desc) {
         b.open = lead + static_cast<int64_t>(i * beatSec * rate);
         b.windowSec = window;
         b.expected = chart[static_cast<size_t>(i)];
-        if (!desc.silent) {
+        const bool skipped = desc.skipShare > 0 && i > 0 && u(rng) < desc.skipShare;
+        if (!desc.silent && !skipped) {
             b.played = b.expected;
             if (u(rng) < desc.wrongShare)
                 while (b.played == b.expected) b.played = pick();
@@ -300,7 +301,8 @@ std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
         const char* name;
         TakeSpec desc;
     };
-    auto make = [](int hold, bool damp, double noiseDb, double backingDb, bool silent, double offMin, double offMax) {
+    auto make = [](int hold, bool damp, double noiseDb, double backingDb, bool silent, double offMin, double offMax,
+                   double skip = 0) {
         TakeSpec s;
         s.holdBeats = hold;
         s.damp = damp;
@@ -309,6 +311,7 @@ std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
         s.silent = silent;
         s.offsetMinMs = offMin;
         s.offsetMaxMs = offMax;
+        s.skipShare = skip;
         return s;
     };
     const Kind kinds[] = {
@@ -321,6 +324,7 @@ std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
         {"backing -6 dB", make(2, false, -55, -6, false, 0, 0)},
         {"silent, backing -12 dB", make(2, false, -55, -12, true, 0, 0)},
         {"silent, backing -6 dB", make(2, false, -55, -6, true, 0, 0)},
+        {"beats left out, ringing, backing -12 dB", make(4, false, -55, -12, false, 0, 0, 0.3)},
     };
     std::vector<Timbre> timbres{Timbre::Model};
     if (SampledTimbresAvailable()) timbres.insert(timbres.end(), {Timbre::Nylon, Timbre::Steel});

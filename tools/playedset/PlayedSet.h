@@ -47,6 +47,7 @@ struct TakeSpec {
     bool damp = false;          // strings damped 100 ms before the next strum (else they ring)
     double wrongShare = 0.25;   // share of beats strummed with another chord than the chart's
     bool silent = false;        // nobody plays
+    double skipShare = 0;       // share of beats the player leaves out (the chord before rings on)
     double backingDb = -200;    // backing RMS against the playing's RMS (-200: none)
     double noiseDb = -55;       // noise RMS against the playing's RMS
     double jitterMs = 30;       // human timing, uniform +-

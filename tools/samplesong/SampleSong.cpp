@@ -124,9 +124,12 @@ std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, ui
     return pcm;
 }
 
-bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate) {
+bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate, int channels) {
     Mp3Encoder enc;
-    return enc.Open(path, rate, 1) && enc.Encode(pcm.data(), pcm.size()) && enc.Finish();
+    if (channels != 2) return enc.Open(path, rate, 1) && enc.Encode(pcm.data(), pcm.size()) && enc.Finish();
+    std::vector<float> both(pcm.size() * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) both[2 * i] = both[2 * i + 1] = pcm[i];
+    return enc.Open(path, rate, 2) && enc.Encode(both.data(), pcm.size()) && enc.Finish();
 }
 
 }  // namespace zimbrel::samplesong

@@ -48,7 +48,8 @@ std::string WrongChord(const std::string& chord);
 std::vector<float> RenderPlayed(const Song& song, int rate, double offsetSec, uint32_t seed = 11,
                                 Take take = Take::Right);
 
-// Mono MP3 (LAME, VBR preset V2). False on an encoder or write error.
-bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate);
+// MP3 of mono samples (LAME, VBR preset V2), mono or with the samples on
+// both channels. False on an encoder or write error.
+bool WriteMp3(const std::string& path, const std::vector<float>& pcm, int rate, int channels = 1);
 
 }  // namespace zimbrel::samplesong

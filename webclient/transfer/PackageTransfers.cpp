@@ -67,9 +67,16 @@ void JQZimbrelServer::DownloadError(const std::string& errorMsg) {
         [] {
             Zimbrel* root = Zimbrel::GETINSTANCE;
             if (root && root->modulemanager) {
-                root->modulemanager->JumpModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI),
-                                                EModuleTransitionType::eFadeInOut);
-                root->modulemanager->CloseWindow(false, EModuleTransitionType::eDirectOpen);
+                ModuleManager* mm = root->modulemanager;
+                mm->JumpModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI), EModuleTransitionType::eFadeInOut);
+                // Mended: the prompt window opens as a window at start-up and
+                // stays the current one until another opens. A failure met on
+                // a screen with no window of its own (my recordings) would
+                // close the prompt window itself, and no prompt could show
+                // again.
+                UIBase* w = mm->currentUIWindow.get();
+                if (w && w->moduleID() != int32_t(EModuleLayerUk::none))
+                    mm->CloseWindow(false, EModuleTransitionType::eDirectOpen);
             }
             if (PromptManager* p = Prompts()) p->CloseLoading();
         },

@@ -13,11 +13,16 @@ local function readText(relative)
     end
     return File.ReadAllText(PathUtil.GetUnpackPath() .. "/" .. relative)
 end
+-- A package text, the boot update's stored copy first.
+Configuration.ReadText = readText
 
 Configuration.courseFiles = {
     { file = "Config/Cource/newcourses.json", loader = "LoadGameCourse" },
     { file = "Config/Cource/newcourses_en.json", loader = "LoadGameCourseEN" },
     { file = "Config/Cource/newcourses_jp.json", loader = "LoadGameCourseJP" },
+    -- The finger course (module 41): Chinese, and English for the foreign edition.
+    { file = "Config/Cource/fingercourses.json", loader = "LoadGameCourseFinger" },
+    { file = "Config/Cource/fingercourses_en.json", loader = "LoadGameCourseENFinger" },
 }
 
 -- The game-sound switch the user set on the settings screen survives a

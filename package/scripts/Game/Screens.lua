@@ -6,8 +6,9 @@ local Screens = {}
 
 -- login, bluetooth, mainUI, tune, levelSelect, gameTypeSelect, songLibrary,
 -- usercenter, ranking, myrecording, cache, util, strike, pointLight,
--- songSearch, strikeLevel, chordToStrike, gameFinish, strikePause, videos, faq
-Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 34, 35, 37, 40 }
+-- songSearch, strikeLevel, chordToStrike, gameFinish, strikePause, videos, faq,
+-- gamefinger
+Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 34, 35, 37, 40, 41 }
 
 -- Per module id: an optional table of handlers { load(screen, data),
 -- unload(screen, destroy) -> bool, transitioned(screen) } set by the screens.
@@ -48,23 +49,13 @@ end
 
 -- bluetooth (3): Game/Pairing.lua.
 
--- mainUI: Course opens the level-type selection of the first level; the
+-- mainUI: Course opens the level select (Game/LevelSelect.lua); the
 -- beginner course opens the course map over the menu, whose Back returns.
 -- The other buttons open their screens over the menu the same way.
 Screens.handlers[4] = {
     load = function(screen, data)
         onClick(screen, "btnNewcomer", function() open(EModuleLayerUk.newComer) end)
-        onClick(screen, "btnCourse", function()
-            local mm = modules()
-            local levels = Config.Instance():gameCourseConfig()
-            if not mm or not levels or not levels[1] then
-                Debug.LogError("[error] lua: there is no course level to open")
-                return
-            end
-            local record = UIDataFactory.GetUIData(EModuleLayerUk.gameTypeSelect)
-            record:AddData("levelData", levels[1])
-            mm:JumpModule(record, EModuleTransitionType.eFadeInOut)
-        end)
+        onClick(screen, "btnCourse", function() open(EModuleLayerUk.levelSelect) end)
         onClick(screen, "btnSettings", function() open(EModuleLayerUk.setting) end)
         onClick(screen, "btnChordLibrary", function() open(EModuleLayerUk.chordLibrary) end)
         onClick(screen, "btnLibrary", function() open(EModuleLayerUk.songLibrary) end)
@@ -76,107 +67,11 @@ Screens.handlers[4] = {
     end,
 }
 
--- The chord-chart screen's record of one lesson and the loading request
--- that opens it. The loading screen converts the backing track named under
--- key 1 of BGMConvert to the WAV resource "1", which the play screens load.
-local function openLesson(levelIndex, lessonIndex, lesson)
-    local mm = modules()
-    if not mm or not lesson then return end
-    UserDataUk.currentCourceName = lesson.name or ""
-    UserDataUk.currentCourceId = lesson.name or ""
-    UserDataUk.currentCourceGtpName = lesson.gtp or ""
-    UserDataUk.currentCourceSDataName = lesson.sdata or ""
-    UserDataUk.currentCourceMusicName = lesson.bgm or ""
-    UserDataUk.currentCourceLyricName = lesson.lyric or ""
-    local user = UserDataUk.GetUserData()
-    user.currentSelectLevel = levelIndex
-    user.currentSelectDiffuclut = lessonIndex
-
-    local game = ModuleDataUkGameFall.new()
-    game.fromLib = false
-    game.keyChord = lesson.keychord or ""
-    game.keyChordPercent = lesson.keychordpercent or 0
-    game.reqPassPercent = lesson.req or 0
-    local request = ModuleDataUkLoading.new()
-    request.loadList = {
-        ResHandle.new(UserDataUk.currentCourceGtpName, EResType.Cource),
-        ResHandle.new(UserDataUk.currentCourceMusicName, EResType.BGM),
-    }
-    request.moduleToLoad = game
-
-    request:AddBGMConvert(1, ResHandle.new(UserDataUk.currentCourceMusicName, EResType.BGM))
-    mm:JumpModule(request, EModuleTransitionType.eFadeInOut)
-end
-
 -- tune (8): Game/Tuner.lua.
 
--- gameTypeSelect: the level-type selection of one level. The result and
--- pause windows pass the level's course data ("levelData", may be absent)
--- and whether the level was just unlocked ("UnlockNewLevel").
-Screens.handlers[10] = {
-    load = function(screen, data)
-        local level = data and data:GetData("levelData")
-        setText(screen, "lbLevelName", (level and level.name) or "")
-        local unlocked = data and data:GetData("UnlockNewLevel") == true
-        local node = screen:GetUINode("unlockNew")
-        if node then node.gameObject:SetActive(unlocked) end
-        onClick(screen, "btnBack", openMain)
-        -- One button per lesson of the level, "btnLesson" followed by its index.
-        local template = screen:GetUIButton("btnLesson")
-        local levels = Config.Instance():gameCourseConfig()
-        local levelIndex = -1
-        if levels and level then
-            for i, l in ipairs(levels) do
-                if l.name == level.name then levelIndex = i - 1 end
-            end
-        end
-        if not template or not level or not level.courses or levelIndex < 0 then return end
-        local holder = template.gameObject.parent
-        for i, lesson in ipairs(level.courses) do
-            local name = "btnLesson" .. (i - 1)
-            local found = holder.transform:Find(name)
-            local go = found and found.gameObject
-            if not go then
-                go = Tool.InitPrefab(template.gameObject, holder, true)
-                go.name = name
-            end
-            go:SetActive(true)
-            go.transform.localPosition = Vector3.new(0, 160 - 120 * (i - 1), 0)
-            local label = go.transform:Find("lbLesson")
-            if label then
-                local l = label.gameObject:GetComponent("UILabel")
-                if l then l.text = lesson.title or lesson.name or "" end
-            end
-            local button = go:GetComponent("UIButton")
-            if button then
-                button:SetOnClick(function() openLesson(levelIndex, i - 1, lesson) end)
-            end
-        end
-    end,
-}
+-- gameTypeSelect (10): Game/GameTypeSelect.lua.
 
--- gameFinish: shown after the last lesson of the last level.
-Screens.handlers[34] = {
-    load = function(screen, data)
-        onClick(screen, "btnHome", openMain)
-    end,
-}
-
--- strikePause: the strum trainer's pause window. The trainer passes its
--- restart as the entry "repracticeAction"; the window closes before it runs.
--- Back closes the window; the trainer's clocks never stopped.
-Screens.handlers[35] = {
-    load = function(screen, data)
-        onClick(screen, "btnRestart", function()
-            local restart = data and data:GetData("repracticeAction")
-            if restart then restart() end
-        end)
-        onClick(screen, "btnBack", function()
-            local mm = modules()
-            if mm then mm:CloseWindow(false, EModuleTransitionType.eDirectOpen) end
-        end)
-    end,
-}
+-- gameFinish (34): Game/GameFinish.lua; strikePause (35): Game/StrikePause.lua.
 
 -- Template names from the configuration; ids it does not name yet are
 -- left out (their screens cannot be made without a template).

@@ -33,7 +33,8 @@ std::optional<std::filesystem::path> Resolve(const std::string& path, bool write
 
 }  // namespace
 
-// Files for the scripts: whole texts read and written (written atomically).
+// Files for the scripts: whole texts read and written (written atomically),
+// and single files removed.
 void BindFile(lua_State* L) {
     lua::LuaClass<File>(L, "File")
         .Static("Exists", Fn([](std::string path) {
@@ -48,6 +49,22 @@ void BindFile(lua_State* L) {
         .Static("WriteAllText", Fn([](std::string path, std::string text) {
                     auto p = Resolve(path, true);
                     return p && WriteFileAtomic(*p, text);
+                }))
+        // Removes one file the scripts may write (a recording, a cached
+        // download); false, logged, when it is not there or stays.
+        .Static("Delete", Fn([](std::string path) {
+                    auto p = Resolve(path, true);
+                    if (!p) return false;
+                    std::error_code ec;
+                    if (!std::filesystem::is_regular_file(*p, ec)) {
+                        Log::Error("[error] File: nothing to delete at " + path);
+                        return false;
+                    }
+                    if (!std::filesystem::remove(*p, ec) || ec) {
+                        Log::Error("[error] File: cannot delete " + path + ": " + ec.message());
+                        return false;
+                    }
+                    return true;
                 }));
 }
 

@@ -290,6 +290,38 @@ TEST_F(ChartModeTest, ALibrarySongLeavesAtOnceAndReportsItsPlayTime) {
     EXPECT_EQ(Count("stop"), 1);
 }
 
+// A library song's end shows the result window in its song layout and
+// stores nothing in the course progress; a course lesson on the last lesson
+// of the last level would open the game-finish screen instead, a library
+// song never does.
+TEST_F(ChartModeTest, ALibrarySongEndsInTheResultWindowAndStoresNothing) {
+    UserDataUk& user = UserDataUk::GetUserData();
+    user.currentSelectLevel = 2;  // the last lesson of the last of 3 levels
+    user.currentSelectDiffuclut = 1;
+    const int32_t before = user.GetLevelStar(2, 1);
+    auto rec = std::make_shared<ModuleDataUkGameFall>();
+    rec->fromLib = true;
+    rec->keyChord = "C";
+    rec->keyChordPercent = 60;
+    rec->reqPassPercent = 60;
+    ModuleGameUkFall* s = Open(Strums(2), rec);
+    ASSERT_NE(s, nullptr);
+    ToLeadIn();
+    for (const auto& r : s->validResultsArray) s->OnValidPass(r.index);
+    Pump(2.0);
+    s->isPlaying = false;
+    s->isGameEnd = true;
+    Pump(0.04);
+    auto* end = dynamic_cast<ModuleGameEndUk*>(world->modules().currentUIWindow.get());
+    ASSERT_NE(end, nullptr) << "the result window, not the game-finish screen";
+    EXPECT_TRUE(end->fromLib);
+    EXPECT_EQ(end->star, 3);
+    EXPECT_EQ(world->modules().CurrentActiveModule->moduleID(), 5);
+    EXPECT_EQ(user.GetLevelStar(2, 1), before);
+    world->modules().CloseWindow(true, EModuleTransitionType::eDirectOpen);
+    world->modules().GoBack();
+}
+
 TEST_F(ChartModeTest, ACourseLessonReportsItsMissesOnClosing) {
     ModuleGameUkFall* s = Open(Strums(2));
     ASSERT_NE(s, nullptr);

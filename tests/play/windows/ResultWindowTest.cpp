@@ -269,6 +269,26 @@ TEST_F(ResultWindowTest, ALibrarySongShowsTheSongLayoutAndStoresNothing) {
     EXPECT_EQ(restarts, 1);
 }
 
+// Back to the song leaves a library song's result after any take: a failed
+// take is no dead end. Nothing is stored or unlocked either way.
+TEST_F(ResultWindowTest, ALibrarySongGoesBackToTheSongAfterAnyTake) {
+    for (int stars : {3, 0}) {
+        SCOPED_TRACE(stars);
+        Select(2, 1);  // the last lesson of level 2: a course pass here would unlock
+        ModuleGameEndUk* w = Open(stars, stars ? 90 : 30, true);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isUnlock);
+        w->GetUIButton("backToSongBtn")->OnClick();
+        world->Pump(1.0);
+        EXPECT_FALSE(w->gameObject()->activeSelf());
+        EXPECT_EQ(world->modules().currentUIModule->moduleID(), 4);
+        EXPECT_EQ(Pref(2), -1);
+        EXPECT_FALSE(UserDataUk::UNLOCK_NEW_LEVEL);
+        screen = world->OpenTestScreen();  // the next take
+        ASSERT_NE(screen, nullptr);
+    }
+}
+
 TEST_F(ResultWindowTest, TheFretboardGoesIdleOnceAfterTheOpeningAndHomeGoesBack) {
     Select(2, 0);
     auto r = std::make_shared<ModuleDataUkGameEnd>();

@@ -61,6 +61,11 @@ TEST_F(ScreensBindingTest, ScriptsReachTheCourseScreens) {
         level.isReview = true
         level.rightTimes = 2
         level:OnClickReply()
+        -- A verdict handed in by a script moves level 6's bars' reference peak.
+        local r = ResultInfo()
+        r.maxVal = 0.25
+        level:OnValidCallBack(r)
+        assert(level.lastVal == 0.25)
     )"));
     EXPECT_EQ(level->levelIndex, 4);
     EXPECT_TRUE(level->isReview);

@@ -649,7 +649,8 @@ TEST_F(HandOffTest, PackageLevelTypeSelectionShowsTheLevelPassedByTheWindows) {
         screen->LoadModule(record);
         screen->GetUIButton("btnRestart")->OnClick();
         EXPECT_EQ(restarts, 1);
-        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnBack")->onClick));
+        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnGo")->onClick));
+        EXPECT_TRUE(EventDelegate::IsValid(screen->GetUIButton("btnReturn")->onClick));
         GameObject::Destroy(screen->gameObject());
     }
     for (int id : {8, 34}) {

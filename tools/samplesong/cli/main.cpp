@@ -80,7 +80,10 @@ int main(int argc, char** argv) {
         }
         if (!backingMp3.empty()) {
             ensureDir(backingMp3);
-            if (!samplesong::WriteMp3(backingMp3, pcm, rate)) {
+            // Stereo: a take is mixed with the song's WAV "1" as 16-bit
+            // stereo frames, and the recording window saves only over a
+            // stereo 44100 Hz song.
+            if (!samplesong::WriteMp3(backingMp3, pcm, rate, 2)) {
                 std::fprintf(stderr, "samplesong: cannot write %s\n", backingMp3.c_str());
                 return 1;
             }

@@ -2,13 +2,16 @@
 // synth-sounds --effects FOLDER: writes the device library's effects as MP3.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/samplesong/SampleSong.h"
 #include "tools/synth-sounds/SoundSynth.h"
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--effects")
-        return zimbrel::synth::WriteEffects(argv[2], zimbrel::samplesong::WriteMp3) ? 0 : 1;
+        return zimbrel::synth::WriteEffects(argv[2], [](const std::string& path, const std::vector<float>& pcm, int rate) {
+                   return zimbrel::samplesong::WriteMp3(path, pcm, rate);
+               }) ? 0 : 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: synth-sounds FOLDER | synth-sounds --effects FOLDER\n");
         return 2;

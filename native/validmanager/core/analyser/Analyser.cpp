@@ -16,7 +16,7 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
       pre_(rate_, frame_),
       earlier_(rate_, frame_),
       older_(rate_, frame_),
-      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb),
+      onset_(rate_, cfg.onsetRatio, cfg.minLevelDb, cfg.spreadOnsetRatio),
       refBand_(rate_, cfg.onsetRatio, cfg.minLevelDb),
       refSpec_(rate_, frame_) {
     const int block = onset_.Block();
@@ -52,6 +52,21 @@ void Analyser::PushReference(const float* x, size_t n) {
 float Analyser::RefAt(int64_t p) const {
     if (p < 0 || p >= refEnd_ || refEnd_ - p >= static_cast<int64_t>(ref_.size())) return 0.0f;
     return ref_[static_cast<size_t>(p) & histMask_];
+}
+
+bool Analyser::PlayersAttack(int64_t onset) {
+    if (attackOnset_ == onset) return attackMine_;
+    // The attack over the 24 ms from the onset against the 30 ms before it,
+    // less the most the reference explains there at any delay up to
+    // reference_spread_ms.
+    const int64_t ms = std::max(1, rate_ / 1000), len = 24 * ms;
+    double app = 0;
+    for (int64_t lag = 0; lag <= refSpread_; lag += 5 * ms)
+        app = std::max(app, refBand_.Energy(onset - lag, onset + len - lag));
+    const double attack = onset_.Energy(onset, onset + len) - coupling_ * app;
+    attackOnset_ = onset;
+    attackMine_ = attack > cfg_.heldAttackRatio * onset_.Energy(onset - 30 * ms, onset);
+    return attackMine_;
 }
 
 bool Analyser::ReferenceActive() const { return refSince_ >= 0 && refSince_ <= pos_ && refEnd_ + rate_ > pos_; }
@@ -199,6 +214,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             break;
         }
     if (onset > win_.onset) {
+        if (win_.onset < 0) win_.firstOnset = onset;
         win_.onset = onset;
         win_.agree = 0;
     }
@@ -207,9 +223,14 @@ void Analyser::Hop(std::vector<Verdict>& out) {
         // The sound before the strum: a quarter frame ending pre_gap_ms
         // before the onset (an onset under a ringing chord may be found only
         // at a later string of the strum).
-        const int64_t preEnd = std::max<int64_t>(0, win_.onset - preGap_);
+        // A later onset in the same window (a string of the same strum, an
+        // up strum after a down one) is judged against the sound before the
+        // window's first onset: what that strum brought stays new, so its
+        // wrong tones cannot hide under a later onset.
+        const int64_t first = win_.firstOnset >= 0 ? win_.firstOnset : win_.onset;
+        const int64_t preEnd = std::max<int64_t>(0, first - preGap_);
         const bool preKnown = pos_ - preEnd + frame_ / 4 + rate_ / 5 < static_cast<int64_t>(hist_.size());
-        if (preKnown && preOnset_ != win_.onset) {
+        if (preKnown && preOnset_ != first) {
             const int64_t len = std::min<int64_t>(frame_ / 4, preEnd);
             for (int64_t i = 0; i < len; ++i)
                 scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(preEnd - len + i) & histMask_];
@@ -232,7 +253,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
                     scratch_[static_cast<size_t>(i)] = hist_[static_cast<size_t>(end3 - len + i) & histMask_];
                 older_.Analyse(scratch_.data(), static_cast<int>(len));
             }
-            preOnset_ = win_.onset;
+            preOnset_ = first;
         }
         Segment(win_.onset, pos_);
         judged = true;
@@ -250,21 +271,44 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             refSpec_.Analyse(buf.data(), static_cast<int>(buf.size()));
         }
         const float ownGain = own ? static_cast<float>(std::sqrt(coupling_) * std::pow(10.0, cfg_.ownDb / 20.0)) : 0.0f;
-        Judgement j = Judge(spec_, *win_.targets, cfg_, preKnown ? &pre_ : nullptr,
+        // A note merely ringing on counts only under the player's own
+        // attack: with the app's sound in the room, an onset the reference
+        // explains hears only what is clearly new.
+        const Config* judgeCfg = &cfg_;
+        if (own && cfg_.heldDb >= 0 && !PlayersAttack(win_.onset)) {
+            if (!appOnset_) {
+                appOnset_ = std::make_unique<Config>(cfg_);
+                appOnset_->heldDb = -1;
+                appOnset_->ringingNewDb = std::max(cfg_.ringingNewDb, cfg_.coverNewDb);
+            }
+            judgeCfg = appOnset_.get();
+        }
+        Judgement j = Judge(spec_, *win_.targets, *judgeCfg, preKnown ? &pre_ : nullptr,
                             preKnown && earlierKnown_ ? &earlier_ : nullptr, ahead, own ? &refSpec_ : nullptr, ownGain,
                             preKnown && olderKnown_ ? &older_ : nullptr);
         // The sound must stand out of what came before its onset, as that
         // sound would have gone on decaying (a chord still ringing).
         const int64_t pre = std::llround(0.06 * rate_);
-        double before = DecayedLevel(onset_.BandEnergy(win_.onset - 2 * pre, win_.onset - pre),
-                                     onset_.BandEnergy(win_.onset - pre, win_.onset),
-                                     static_cast<double>(pos_ - win_.onset + pre) / (2.0 * static_cast<double>(pre)));
+        double before = DecayedLevel(onset_.BandEnergy(first - 2 * pre, first - pre), onset_.BandEnergy(first - pre, first),
+                                     static_cast<double>(pos_ - first + pre) / (2.0 * static_cast<double>(pre)));
         double after = onset_.BandEnergy(win_.onset, pos_);
         bool rises = after > before * std::pow(10.0, cfg_.riseDb / 10.0) &&
                      after > std::pow(10.0, (cfg_.minLevelDb - 6) / 10.0);
-        // ... and, with the app's sound in the room, stand out of it.
-        if (own && after < coupling_ * refBand_.BandEnergy(win_.onset - refSpread_, pos_) * std::pow(10.0, cfg_.ownDb / 20.0))
-            rises = false;
+        // ... and, with the app's sound in the room, stand out of it: the
+        // player's part (what the reference does not explain) must itself
+        // rise over its decaying level, or the app's own beat under a chord
+        // still ringing would pass.
+        if (own) {
+            const int64_t lag = refSpread_ / 3;
+            auto mine = [&](int64_t from, int64_t to) {
+                return std::max(0.0, onset_.BandEnergy(from, to) - coupling_ * refBand_.BandEnergy(from - lag, to - lag));
+            };
+            double beforeMine = DecayedLevel(mine(first - 2 * pre, first - pre), mine(first - pre, first),
+                                             static_cast<double>(pos_ - first + pre) / (2.0 * static_cast<double>(pre)));
+            if (!(mine(win_.onset, pos_) > beforeMine * std::pow(10.0, cfg_.riseDb / 10.0))) rises = false;
+            if (after < coupling_ * refBand_.BandEnergy(win_.onset - refSpread_, pos_) * std::pow(10.0, cfg_.ownDb / 20.0))
+                rises = false;
+        }
         if (!rises) j.pass = false;
         win_.agree = j.pass ? win_.agree + 1 : 0;
         win_.last = std::move(j);

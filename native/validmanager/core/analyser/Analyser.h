@@ -78,6 +78,7 @@ private:
         int64_t close = std::numeric_limits<int64_t>::max();  // the app's close
         std::optional<Targets> targets;
         int64_t onset = -1;
+        int64_t firstOnset = -1;  // the window's first onset
         int agree = 0;
         bool clipped = false;
         float maxVal = 0;
@@ -93,6 +94,7 @@ private:
     int rate_;
     int frame_;
     Config cfg_;
+    std::unique_ptr<Config> appOnset_;  // cfg_ for an onset the app's own sound explains (made once)
     int hop_;
     int64_t pos_ = 0;
     int hopFill_ = 0;
@@ -119,6 +121,10 @@ private:
     float hopPeak_ = 0;
     float RefAt(int64_t p) const;
     bool ReferenceActive() const;
+    // Whether the onset's attack stands out of what the reference explains.
+    bool PlayersAttack(int64_t onset);
+    int64_t attackOnset_ = -1;
+    bool attackMine_ = false;
     std::vector<float> ref_;      // ring like hist_, by stream position
     int64_t refEnd_ = 0;          // positions below hold the reference
     int64_t refSince_ = -1;       // first position with a reference

@@ -38,6 +38,16 @@ struct Config {
     // ... or this much over the level a partial that was decaying would
     // have had by now (a string still ringing, struck again).
     double ringingNewDb = 1.0;
+    // Under a strum that stands out of the sound before (an onset, the band
+    // energy risen), a note ringing before it that holds within this much
+    // of its level before counts as heard: the strum struck it again, maybe
+    // more softly than before (dB; negative: off).
+    double heldDb = 3.0;
+    // With the app's output as a reference, notes count as held only when
+    // the onset's attack energy, less what the reference explains, stands
+    // this ratio over the 30 ms before it (else the app's own beat, under a
+    // chord still ringing, would pass for a strum).
+    double heldAttackRatio = 1.3;
     // The sound "before" is taken this long before the onset (ms).
     double preGapMs = 0.0;
     // Partials quieter than this relative to the strongest are ignored (dB).
@@ -45,10 +55,14 @@ struct Config {
     // Onset: energy rise over the background, as a ratio, and the lowest
     // level (dBFS) a sound must reach to count at all.
     double onsetRatio = 3.0;
+    // A strum spread over its strings under a chord still ringing (an up
+    // strum, a soft one) rises string by string: it is an onset when it has
+    // risen this ratio over the 40 to 70 ms before.
+    double spreadOnsetRatio = 2.0;
     double minLevelDb = -50.0;
     // A judged sound must be this much louder in the strings' band than the
     // 60 ms before its onset (dB), so that a backing track alone never passes.
-    double riseDb = 2.0;
+    double riseDb = 1.0;
     // Shortest sound, after its onset, judged for a pass (ms).
     double firstVerdictMs = 72.0;
     // Hops in a row that must agree before a pass is sent.
@@ -62,6 +76,9 @@ struct Config {
     double tunerCents = 10.0;
     // Partials below this are not the instrument's (bass of a backing track).
     double judgeMinFreq = 180.0;
+    // Wrong tones are looked for from here up: lower sound is the body's
+    // thump or the backing's bass (the lowest string, C4, is 262 Hz).
+    double wrongMinFreq = 245.0;
     // The app's own output as a reference (PushReference): a heard partial
     // is the app's when it is not ownDb louder than the reference explains,
     // at the coupling the analyser measures from speaker to microphone. The

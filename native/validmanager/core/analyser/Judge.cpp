@@ -86,7 +86,13 @@ Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, c
         auto heard = [&](const Peak& p) {
             bool ringing = false;
             float l = level(p.freq, &ringing);
-            return p.mag >= (ringing ? std::min(ringRise, coverRise) : coverRise) * l;
+            if (p.mag >= (ringing ? std::min(ringRise, coverRise) : coverRise) * l) return true;
+            // Under the player's own attack a string struck again may sound
+            // no louder than it rang before (a softer strum): it is heard
+            // when it holds within held_db of its level before. Without the
+            // app's output to tell a backing's pad from a string, only a
+            // partial that was dying away as a string does counts so.
+            return cfg.heldDb >= 0 && (own || ringing) && p.mag >= DbToLin(-cfg.heldDb) * before->MagAt(p.freq, tol);
         };
         std::erase_if(peaks, [&](const Peak& p) { return p.mag < rise * was(p.freq); });
         std::erase_if(all, [&](const Peak& p) { return !heard(p); });
@@ -143,7 +149,9 @@ Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, c
     for (const auto& p : funds) {
         j.heard.push_back(p.freq);
         bool ok = std::any_of(explain.begin(), explain.end(), [&](float e) { return Near(p.freq, e, tol); });
-        if (!ok) j.wrong.push_back(p.freq);
+        // Below the instrument's lowest string a partial is the body's thump
+        // or the backing's bass, never a wrong string.
+        if (!ok && p.freq >= cfg.wrongMinFreq) j.wrong.push_back(p.freq);
     }
     if (j.heard.size() > 8) j.heard.resize(8);
     if (j.wrong.size() > 8) j.wrong.resize(8);

@@ -20,8 +20,8 @@ void Biquad(bool high, double fc, double fs, float& b0, float& b1, float& b2, fl
 
 }  // namespace
 
-OnsetDetector::OnsetDetector(int sampleRate, double ratio, double minLevelDb)
-    : block_(std::max(8, sampleRate / 500)), ratio_(ratio) {
+OnsetDetector::OnsetDetector(int sampleRate, double ratio, double minLevelDb, double spreadRatio)
+    : block_(std::max(8, sampleRate / 500)), ratio_(ratio), spreadRatio_(spreadRatio > 0 ? spreadRatio : ratio) {
     // Energy of the differenced signal for a sine of the given level near 400 Hz.
     const double amp = std::pow(10.0, minLevelDb / 20.0);
     const double d = 2 * std::sin(std::numbers::pi * 400.0 / sampleRate);
@@ -70,7 +70,7 @@ bool OnsetDetector::Push(float x, int64_t position) {
     const int refractory = 35;  // blocks (70 ms)
     // A strum spread over its strings under a chord still ringing rises
     // string by string: against the blocks 40 to 70 ms before, it has risen
-    // by the whole ratio while it still rises against the near ones.
+    // by the spread ratio while it still rises against the near ones.
     double far = 0;
     if (b >= kFarTo) {
         for (int k = kFarFrom; k <= kFarTo; ++k) far += e_[(b - k) & mask_];
@@ -78,7 +78,7 @@ bool OnsetDetector::Push(float x, int64_t position) {
     }
     const double floorE = minEnergy_ * 0.25;
     const bool sharp = now > ratio_ * std::max(ref, floorE);
-    const bool spread = b >= kFarTo && now > ratio_ * std::max(far, floorE) && now > kSpreadNear * std::max(ref, floorE);
+    const bool spread = b >= kFarTo && now > spreadRatio_ * std::max(far, floorE) && now > kSpreadNear * std::max(ref, floorE);
     if (now > minEnergy_ && (sharp || spread) && b - lastOnsetBlock_ > refractory) {
         // The onset block: the earlier of the two when it already rose.
         int64_t ob = e_[(b - 1) & mask_] > ratio_ * std::max(ref, minEnergy_ * 0.25) ? b - 1 : b;
@@ -91,14 +91,17 @@ bool OnsetDetector::Push(float x, int64_t position) {
     return false;
 }
 
-double OnsetDetector::BandEnergy(int64_t from, int64_t to) const {
+double OnsetDetector::BandEnergy(int64_t from, int64_t to) const { return Mean(band_, from, to); }
+double OnsetDetector::Energy(int64_t from, int64_t to) const { return Mean(e_, from, to); }
+
+double OnsetDetector::Mean(const std::vector<double>& ring, int64_t from, int64_t to) const {
     int64_t b0 = std::max<int64_t>(0, from / block_), b1 = to / block_;
     int64_t newest = blockIndex_ - 1;
     b1 = std::min(b1, newest + 1);
     b0 = std::max(b0, newest - static_cast<int64_t>(mask_) + 1);
     if (b1 <= b0) return 0;
     double s = 0;
-    for (int64_t b = b0; b < b1; ++b) s += band_[b & mask_];
+    for (int64_t b = b0; b < b1; ++b) s += ring[b & mask_];
     return s / static_cast<double>(b1 - b0);
 }
 

@@ -11,7 +11,9 @@ namespace vm::analyser {
 
 class OnsetDetector {
 public:
-    OnsetDetector(int sampleRate, double ratio, double minLevelDb);
+    // spreadRatio: the rise over the blocks 40 to 70 ms before that makes a
+    // strum spread over its strings an onset (0: the ratio).
+    OnsetDetector(int sampleRate, double ratio, double minLevelDb, double spreadRatio = 0);
 
     // One sample in. Returns true when an onset starts at this sample's block
     // (reported once, at the block's end); Onset() gives its position.
@@ -21,11 +23,15 @@ public:
     const std::vector<int64_t>& Recent() const { return recent_; }
     // Mean band energy over [from, to) (positions within the last ~4 s).
     double BandEnergy(int64_t from, int64_t to) const;
+    // Mean onset energy (the high-passed, differenced signal) over [from, to).
+    double Energy(int64_t from, int64_t to) const;
     int Block() const { return block_; }
 
 private:
+    double Mean(const std::vector<double>& ring, int64_t from, int64_t to) const;
     int block_;
     double ratio_;
+    double spreadRatio_;
     double minEnergy_;
     // one-pole high-pass and difference
     float hpA_, hpPrevX_ = 0, hpY_ = 0, diffPrev_ = 0;

@@ -37,7 +37,8 @@ cs::Clip ClipOf(const char* expected, const char* played, uint32_t seed = 3, boo
 }
 
 struct Stream {
-    Analyser a{kRate, kFrame, Config::Parse("", 1)};
+    explicit Stream(const char* config = "") : a(kRate, kFrame, Config::Parse(config, 1)) {}
+    Analyser a;
     std::vector<Verdict> out;
     void Feed(const std::vector<float>& pcm, size_t from, size_t to) {
         to = std::min(to, pcm.size());
@@ -50,8 +51,8 @@ struct Stream {
 
 // Plays a clip through one window opened at the clip's window time and
 // closed after its length.
-std::vector<Verdict> Judge(const cs::Clip& clip, const Targets& t) {
-    Stream r;
+std::vector<Verdict> Judge(const cs::Clip& clip, const Targets& t, const char* config = "") {
+    Stream r(config);
     size_t open = static_cast<size_t>(clip.windowOpen);
     r.Feed(clip.pcm, 0, open);
     r.a.SetTargets(t);
@@ -75,6 +76,8 @@ TEST(AnalyserConfigTest, ParsesKeysOverTheTypeDefaults) {
         {"latency_ms = 40; note_share=0.75 # comment", 1, 50, 40, 0.75, 0},
         {"tolerance_cents: 20\nlatency_ms=-10", 2, 20, -10, 1.0, 0},
         {"bogus=1, note_share=7, latency_ms=abc, hop", 1, 50, 0, 1.0, 4},
+        {"held_db=-1; held_attack_ratio=2; wrong_min_freq=200", 1, 50, 0, 1.0, 0},
+        {"held_db=-2; held_attack_ratio=0.5", 1, 50, 0, 1.0, 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;
@@ -127,6 +130,23 @@ TEST(AnalyserTest, RightChordsPassAndWrongOnesMissWithTheirFrequencies) {
     auto out = Judge(ClipOf("C", "Am"), For("C", 1));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(std::any_of(out[0].errFreq.begin(), out[0].errFreq.end(), [](float f) { return std::fabs(f - 440) < 8; }));
+}
+
+// A tone under the strum below the lowest string (220 Hz: the backing's
+// bass, the body's hum) is no wrong tone; looked for from 0 Hz up, it is.
+TEST(AnalyserTest, SoundBelowTheLowestStringIsNoWrongTone) {
+    int passed = 0, passedFromZero = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        auto clip = ClipOf("C", "C", seed, seed % 2 == 1, -120);
+        for (int64_t i = clip.strumOnset; i < static_cast<int64_t>(clip.pcm.size()); ++i) {
+            const double t = static_cast<double>(i - clip.strumOnset) / kRate;
+            clip.pcm[static_cast<size_t>(i)] += static_cast<float>(0.3 * std::sin(2 * M_PI * 220.0 * t));
+        }
+        passed += Judge(clip, For("C", 2))[0].pass;
+        passedFromZero += Judge(clip, For("C", 2), "wrong_min_freq=0")[0].pass;
+    }
+    EXPECT_GE(passed, 5);
+    EXPECT_LE(passedFromZero, 1);
 }
 
 TEST(AnalyserTest, PassComesSoonAfterTheOnset) {

@@ -1,0 +1,66 @@
+#pragma once
+// Steps of a headless walk through the whole app (WholeAppTest): frames on
+// the virtual clock until a condition holds, taps by name, the open screen,
+// and what shown labels and sprites read.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/TapDriver.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/root/Zimbrel.h"
+
+namespace zimbrel::test::road {
+
+// The module id of the current screen, -1 when there is none.
+inline int OpenModule() {
+    auto* root = Zimbrel::GETINSTANCE;
+    auto* mm = root ? root->modulemanager : nullptr;
+    return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
+}
+
+// Ticks 20 ms frames until `until` holds, for at most `seconds` of virtual
+// time. Each frame also yields a millisecond of real time to the threads
+// that answer (local servers, loaders), so a few seconds of frames give
+// them a generous wall-clock margin too.
+template <class F>
+bool Frames(double seconds, F until) {
+    for (int i = 0; i < int(seconds / 0.02); ++i) {
+        if (until()) return true;
+        Engine::Get().Tick(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return until();
+}
+
+// Taps the names in turn, then waits for module `id` to be the current one.
+inline bool TapTo(std::vector<std::string> names, int id, double seconds = 20) {
+    TapDriver taps(std::move(names));
+    return Frames(seconds, [&] {
+        taps.Step();
+        return taps.done() && OpenModule() == id;
+    });
+}
+
+// Taps `name` once it can be tapped (shown, enabled, not masked).
+inline bool Tap(const std::string& name, double seconds = 5) {
+    TapDriver taps({name});
+    return Frames(seconds, [&] {
+        taps.Step();
+        return taps.done();
+    });
+}
+
+inline std::string LabelText(const std::string& name) {
+    GameObject* g = FindShown(name);
+    UILabel* l = g ? g->GetComponent<UILabel>() : nullptr;
+    return l ? l->text() : "<no label " + name + ">";
+}
+
+inline bool Shown(const std::string& name) { return FindShown(name) != nullptr; }
+
+}  // namespace zimbrel::test::road
