@@ -26,12 +26,9 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    // The base per-frame hooks do nothing but note that the component's kind
-    // has no such work, so the frame loop passes it over from then on (most
-    // widgets have none). An override does not chain to them.
-    virtual void Update() { idle_ |= kIdleUpdate; }
-    virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }
-    virtual void FixedUpdate() { idle_ |= kIdleFixedUpdate; }
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -52,9 +49,6 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool awoken_ = false;
-    // Which base per-frame hooks were reached (a copy keeps them: same kind).
-    static constexpr unsigned char kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4;
-    unsigned char idle_ = 0;
 };
 
 // Gives a component a copy-constructing Clone.

@@ -96,23 +96,16 @@ void Engine::RunHooks(Phase p) {
 
 void Engine::RunComponents(int which) {
     if (componentsDirty_) {
-        auto byOrder = [](Component* a, Component* b) { return a->UpdateOrder() < b->UpdateOrder(); };
-        // Usually still in order (most components keep the default order).
-        if (!std::is_sorted(components_.begin(), components_.end(), byOrder))
-            std::stable_sort(components_.begin(), components_.end(), byOrder);
+        std::stable_sort(components_.begin(), components_.end(), [](Component* a, Component* b) {
+            return a->UpdateOrder() < b->UpdateOrder();
+        });
         componentsDirty_ = false;
     }
     // Components added during this pass start next frame; destroyed ones stay
     // allocated until the end of the frame, so the pointers remain valid.
     size_t n = components_.size();
     std::vector<Component*> snapshot(components_.begin(), components_.begin() + long(n));
-    const unsigned char idle = which == 0 ? Component::kIdleUpdate
-                               : which == 1 ? Component::kIdleLateUpdate
-                                            : Component::kIdleFixedUpdate;
     for (Component* c : snapshot) {
-        // A started component whose kind has no work in this phase is passed
-        // over (the checks below have no effects of their own).
-        if ((c->idle_ & idle) && (c->started_ || which != 0)) continue;
         if (!c->isActiveAndEnabled()) continue;
         if (which == 0) {
             if (!c->started_) {
