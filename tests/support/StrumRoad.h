@@ -68,8 +68,11 @@ struct StrumRoadTimes {
     // Three loops, the 2-s step, the count.
     double Run2() const { return Run1() + 3 * measure + 2 * frame + 2.0 + 3.5 + 3 * frame; }
     // Three loops, the song button, the 1-s step, the count: the song clock
-    // starts with the lead-in measure.
-    double Song() const { return Run2() + 3 * measure + 2 * frame + 1.5 * frame + 1.0 + 3.5 + 3 * frame; }
+    // starts with the lead-in measure. These steps wait on timers rather
+    // than frame by frame: measured, the song clock starts within a few
+    // hundredths of this, where frame waits counted as above put the take
+    // some 0.2 s late, at the edge of the song's windows.
+    double Song() const { return Run2() + 3 * measure + 1.0 + 3.5; }
 };
 
 // The take of a whole road: C strummed on every stroke of both practice
