@@ -6,10 +6,10 @@
 // yet is skipped with the template's name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "platform/script/LuaState.h"
@@ -34,13 +34,21 @@ std::vector<int> ScriptScreenIds() {
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();
-    std::smatch m;
     std::vector<int> ids;
-    if (!std::regex_search(s, m, std::regex(R"(Screens\.ids\s*=\s*\{([^}]*)\})"))) return ids;
-    const std::string list = m[1].str();
-    std::regex number(R"(\d+)");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), number); it != std::sregex_iterator(); ++it)
-        ids.push_back(std::stoi(it->str()));
+    // (std::regex is avoided: GCC's optimiser warns inside it.)
+    const size_t at = s.find("Screens.ids");
+    const size_t open = s.find('{', at == std::string::npos ? s.size() : at);
+    const size_t close = s.find('}', open == std::string::npos ? s.size() : open);
+    if (at == std::string::npos || open == std::string::npos || close == std::string::npos) return ids;
+    int value = -1;
+    for (size_t i = open + 1; i <= close; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(s[i]))) {
+            value = (value < 0 ? 0 : value * 10) + (s[i] - '0');
+        } else if (value >= 0) {
+            ids.push_back(value);
+            value = -1;
+        }
+    }
     return ids;
 }
 
