@@ -569,10 +569,10 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
         const int32_t k = IndexOf(b.get());
         auto st = beatsStartTimeMap.find(k);
         const float s = st == beatsStartTimeMap.end() ? 0 : st->second;
-        if (!b->chord || !b->chord->fingerStrings) {
-            Log::Error("[error] ModuleGameUkSing: beat " + std::to_string(k) + " has no chord or finger list");
-            continue;
-        }
+        // A melody beat (notes, no chord) draws nothing in the chord row:
+        // its words are the lyric row's, and the previous label stays the
+        // one a later beat of the same chord continues.
+        if (!b->chord || !b->chord->fingerStrings) continue;
         const std::string c = b->chord->chordType.value_or("");
 
         if (p == m && c == lastChord) {

@@ -6,13 +6,19 @@
 // not silent) and listed in my recordings. Negative control: a save that
 // cannot write the recording folder keeps no file and shows the failure
 // prompt; the same window then saves once the folder can be written.
+// The road from the song's start to the recording window logs no error
+// (the chart's melody beats have notes and no chord; the window's sliders
+// have nodes of their own names).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/core/FileUtil.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/UIPointer.h"
@@ -53,8 +59,18 @@ protected:
         ::setenv("VALIDMANAGER_CAPTURE", ("file:" + voice_.string()).c_str(), 1);
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
         WholeAppTest::SetUp();
+        logId_ = Log::AddListener([this](const LogLine& l) {
+            std::lock_guard lock(logMutex_);
+            // Error lines proper: the ones marked "[error]" ("[Error]" in
+            // the widget tables); the device's chatter is logged at error
+            // level too.
+            std::string t = l.text;
+            for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (l.level == LogLevel::Error && t.find("[error]") != std::string::npos) errors_ += l.text + "\n";
+        });
     }
     void TearDown() override {
+        Log::RemoveListener(logId_);
         WholeAppTest::TearDown();
         JQZimbrelServer::islogin = false;
         std::error_code ec;
@@ -89,7 +105,19 @@ protected:
         return l && l->gameObject()->activeInHierarchy() ? l->text() : std::string();
     }
 
+    std::string Errors() {
+        std::lock_guard lock(logMutex_);
+        return errors_;
+    }
+    void ClearErrors() {
+        std::lock_guard lock(logMutex_);
+        errors_.clear();
+    }
+
     fs::path voice_;
+    int logId_ = 0;
+    std::mutex logMutex_;
+    std::string errors_;
 };
 
 TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordings) {
@@ -99,6 +127,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     ASSERT_TRUE(TapTo({"btnGuest", "btnSkip"}, kMain)) << Narrated();
     ASSERT_TRUE(Zimbrel::ISPUBLISH);
     JQZimbrelServer::islogin = true;  // recording is offered to a signed-in user
+    ClearErrors();
     OpenSingAlong();
     ASSERT_TRUE(Frames(120, [] { return OpenModule() == kSing; })) << OpenModule();
 
@@ -114,6 +143,7 @@ TEST_F(RecordingRoadTest, ARecordedSongIsSavedAsAPlayableMp3AndListedInMyRecordi
     }();
     ASSERT_TRUE(Frames(10 * kSongSeconds, [] { return WindowId() == int(EModuleLayerUk::recording); }))
         << Narrated();
+    EXPECT_EQ(Errors(), "") << "the sing-along and the recording window open with no error";
     const fs::path saved = Data("Record/frere_jacques_record.mp3");
     ASSERT_FALSE(fs::exists(saved));
     std::error_code size_ec;
