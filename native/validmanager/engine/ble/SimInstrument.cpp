@@ -5,10 +5,16 @@
 namespace vm::ble {
 
 namespace {
-std::mutex g_receivedMutex;
+// What the simulated instrument received. Both live until the process ends:
+// the link's thread may still write while the process exits, after static
+// objects would have been destroyed.
+std::mutex& ReceivedMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
 std::vector<std::string>& ReceivedStore() {
-    static std::vector<std::string> frames;
-    return frames;
+    static auto* frames = new std::vector<std::string>;
+    return *frames;
 }
 }  // namespace
 
@@ -38,18 +44,18 @@ void SimInstrument::DropLink() { Disconnect(); }
 bool SimInstrument::Write(const std::vector<uint8_t>& piece) {
     if (!connected_) return false;
     auto frames = decoder_.Feed(piece.data(), piece.size());
-    std::lock_guard l(g_receivedMutex);
+    std::lock_guard l(ReceivedMutex());
     for (auto& f : frames) ReceivedStore().push_back(Describe(f));
     return true;
 }
 
 std::vector<std::string> SimInstrument::Received() {
-    std::lock_guard l(g_receivedMutex);
+    std::lock_guard l(ReceivedMutex());
     return ReceivedStore();
 }
 
 void SimInstrument::ClearReceived() {
-    std::lock_guard l(g_receivedMutex);
+    std::lock_guard l(ReceivedMutex());
     ReceivedStore().clear();
 }
 
