@@ -261,7 +261,7 @@ void BM_EndToEnd(benchmark::State& state) {
     std::vector<ps::Take> takes;
     for (ps::Timbre tb : {ps::Timbre::Model, ps::Timbre::Nylon, ps::Timbre::Steel}) {
         if (tb != ps::Timbre::Model && !ps::SampledTimbresAvailable()) continue;
-        ps::TakeSpec s;
+        ps::TakeRecipe s;
         s.timbre = tb;
         s.holdBeats = 2;
         s.seed = 777001u + static_cast<uint32_t>(tb);

@@ -170,7 +170,7 @@ const char* TimbreName(Timbre t) {
 
 bool SampledTimbresAvailable() { return !SoundfontPath().empty(); }
 
-Take RenderTake(int rate, const TakeSpec& desc) {
+Take RenderTake(int rate, const TakeRecipe& desc) {
     Take take;
     std::mt19937 rng(desc.seed);
     std::uniform_real_distribution<double> u(0, 1);
@@ -299,11 +299,11 @@ Take RenderTake(int rate, const TakeSpec& desc) {
 std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
     struct Kind {
         const char* name;
-        TakeSpec desc;
+        TakeRecipe desc;
     };
     auto make = [](int hold, bool damp, double noiseDb, double backingDb, bool silent, double offMin, double offMax,
                    double skip = 0) {
-        TakeSpec s;
+        TakeRecipe s;
         s.holdBeats = hold;
         s.damp = damp;
         s.noiseDb = noiseDb;
@@ -337,7 +337,7 @@ std::vector<Group> MeasuredSet(int rate, bool heldOut, int takesPerGroup) {
             g.name = std::string(k.name) + " / " + TimbreName(t);
             base += 1000;
             for (int i = 0; i < takesPerGroup; ++i) {
-                TakeSpec s = k.desc;
+                TakeRecipe s = k.desc;
                 s.timbre = t;
                 s.seed = base + static_cast<uint32_t>(i);
                 g.takes.push_back(RenderTake(rate, s));

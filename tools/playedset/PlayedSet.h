@@ -39,7 +39,7 @@ struct Take {
     std::vector<Beat> beats;
 };
 
-struct TakeSpec {
+struct TakeRecipe {
     Timbre timbre = Timbre::Model;
     int beats = 16;
     double bpm = 100;
@@ -55,7 +55,7 @@ struct TakeSpec {
     uint32_t seed = 1;
 };
 
-Take RenderTake(int rate, const TakeSpec& desc);
+Take RenderTake(int rate, const TakeRecipe& desc);
 
 struct Group {
     std::string name;  // e.g. "ringing repeat / nylon"

@@ -1,8 +1,8 @@
--- A small spec runner over the app's own script state: describe/it blocks,
--- before_each, and the asserts the specs use. Failures are collected in
--- SpecResults (name and message) for the test program to read.
+-- A small test runner over the app's own script state: describe/it blocks,
+-- before_each, and the asserts the cases use. Failures are collected in
+-- CaseResults (name and message) for the test program to read.
 
-SpecResults = { passed = 0, failures = {} }
+CaseResults = { passed = 0, failures = {} }
 
 local stack = {}
 local befores = {}
@@ -30,9 +30,9 @@ function it(name, fn)
         fn()
     end, debug and debug.traceback or function(e) return e end)
     if ok then
-        SpecResults.passed = SpecResults.passed + 1
+        CaseResults.passed = CaseResults.passed + 1
     else
-        SpecResults.failures[#SpecResults.failures + 1] = { name = fullName(name), message = tostring(err) }
+        CaseResults.failures[#CaseResults.failures + 1] = { name = fullName(name), message = tostring(err) }
     end
 end
 

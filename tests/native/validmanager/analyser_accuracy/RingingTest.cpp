@@ -16,7 +16,7 @@ namespace {
 constexpr int kRate = 8000, kFrame = 2048;
 namespace va = vm::analyser;
 
-Tally RunTakes(TakeSpec s, const char* config, bool reference, int takes = 3) {
+Tally RunTakes(TakeRecipe s, const char* config, bool reference, int takes = 3) {
     const auto cfg = va::Config::Parse(config, 1);
     Tally t;
     for (int i = 0; i < takes; ++i) {
@@ -26,8 +26,8 @@ Tally RunTakes(TakeSpec s, const char* config, bool reference, int takes = 3) {
     return t;
 }
 
-TakeSpec Ringing(int hold) {
-    TakeSpec s;
+TakeRecipe Ringing(int hold) {
+    TakeRecipe s;
     s.holdBeats = hold;
     s.damp = false;
     return s;
@@ -36,7 +36,7 @@ TakeSpec Ringing(int hold) {
 TEST(AnalyserRingingTest, ChordsStrummedAgainAndChangedWhileTheyRingPass) {
     struct Case {
         const char* name;
-        TakeSpec spec;
+        TakeRecipe take;
         double backingDb;
         bool held;  // beats pass on strings struck again that held their level
     } cases[] = {
@@ -45,11 +45,11 @@ TEST(AnalyserRingingTest, ChordsStrummedAgainAndChangedWhileTheyRingPass) {
         {"same chord again, backing -12 dB", Ringing(4), -12, true},
     };
     for (auto c : cases) {
-        c.spec.backingDb = c.backingDb;
-        Tally now = RunTakes(c.spec, "", true);
+        c.take.backingDb = c.backingDb;
+        Tally now = RunTakes(c.take, "", true);
         // Asking every string to rise over its decaying level (no held
         // notes) and the band 2 dB: the same takes lose beats.
-        Tally strict = RunTakes(c.spec, "held_db=-1; rise_db=2", true);
+        Tally strict = RunTakes(c.take, "held_db=-1; rise_db=2", true);
         std::printf("%-34s right %5.1f%% (strict %5.1f%%)  wrong %5.1f%%\n", c.name, Pct(now.rightPassed, now.right),
                     Pct(strict.rightPassed, strict.right), Pct(now.wrongPassed, now.wrong));
         ASSERT_GT(now.right, 20) << c.name;
@@ -66,7 +66,7 @@ TEST(AnalyserRingingTest, ChordsStrummedAgainAndChangedWhileTheyRingPass) {
 }
 
 TEST(AnalyserRingingTest, TheAppsOwnBeatUnderARingingChordPassesNoLeftOutBeat) {
-    TakeSpec s = Ringing(4);
+    TakeRecipe s = Ringing(4);
     s.backingDb = -12;
     s.skipShare = 0.3;
     s.wrongShare = 0;

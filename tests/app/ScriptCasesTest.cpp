@@ -1,7 +1,7 @@
 // The scripts' own logic, tested in the app's script state: the app boots
 // headless to its sign-in screen (Main has run with the seven managers), then
-// each spec file of tests/app/scripts runs through the small runner there.
-// One test per spec file; every failing case is reported with its name.
+// each case file of tests/app/scripts runs through the small runner there.
+// One test per case file; every failing case is reported with its name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSpecs = fs::path(ZIMBREL_SOURCE_DIR) / "tests/app/scripts";
+const fs::path kCases = fs::path(ZIMBREL_SOURCE_DIR) / "tests/app/scripts";
 
-std::vector<std::string> SpecFiles() {
+std::vector<std::string> CaseFiles() {
     std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(kSpecs))
-        if (e.path().filename().string().ends_with("_spec.lua")) files.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(kCases))
+        if (e.path().filename().string().ends_with("_cases.lua")) files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -48,17 +48,17 @@ std::string Field(lua_State* L, const char* name) {
     return out;
 }
 
-struct SpecRun {
+struct CaseRun {
     lua_Integer passed = 0;
     std::vector<std::string> failures;  // "name\n  message"
 };
 
-// Runs the runner, then a spec's text, in the app's script state.
-bool RunSpec(const std::string& text, const std::string& chunk, SpecRun& out) {
+// Runs the runner, then a case file's text, in the app's script state.
+bool RunCases(const std::string& text, const std::string& chunk, CaseRun& out) {
     LuaState* lua = LuaManager::GetMainState();
-    if (!lua || !lua->DoString(ReadText(kSpecs / "runner.lua"), "runner.lua") || !lua->DoString(text, chunk)) return false;
+    if (!lua || !lua->DoString(ReadText(kCases / "runner.lua"), "runner.lua") || !lua->DoString(text, chunk)) return false;
     lua_State* L = lua->L();
-    lua_getglobal(L, "SpecResults");
+    lua_getglobal(L, "CaseResults");
     lua_getfield(L, -1, "passed");
     out.passed = lua_tointeger(L, -1);
     lua_pop(L, 1);
@@ -72,13 +72,13 @@ bool RunSpec(const std::string& text, const std::string& chunk, SpecRun& out) {
     return true;
 }
 
-class ScriptSpecTest : public test::AppRoadTest, public ::testing::WithParamInterface<std::string> {};
+class ScriptCasesTest : public test::AppRoadTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(ScriptSpecTest, Passes) {
+TEST_P(ScriptCasesTest, Passes) {
     ASSERT_TRUE(BootToSignIn()) << Narrated();
     const size_t errors = ErrorCount();
-    SpecRun run;
-    ASSERT_TRUE(RunSpec(ReadText(kSpecs / GetParam()), GetParam(), run)) << "the spec file does not run";
+    CaseRun run;
+    ASSERT_TRUE(RunCases(ReadText(kCases / GetParam()), GetParam(), run)) << "the case file does not run";
     for (const auto& f : run.failures) ADD_FAILURE() << f;
     EXPECT_GT(run.passed + lua_Integer(run.failures.size()), 0) << "no case ran";
     EXPECT_EQ(ErrorsSince(errors), "");
@@ -89,8 +89,8 @@ TEST_P(ScriptSpecTest, Passes) {
 class ScriptRunnerTest : public test::AppRoadTest {};
 TEST_F(ScriptRunnerTest, AFailingCaseIsReportedAndTheOthersRun) {
     ASSERT_TRUE(BootToSignIn());
-    SpecRun run;
-    ASSERT_TRUE(RunSpec(R"lua(
+    CaseRun run;
+    ASSERT_TRUE(RunCases(R"lua(
         describe("outer", function()
             it("fails", function() assert.equal(1, 2) end)
             it("passes", function() assert.truthy(true) end)
@@ -104,7 +104,7 @@ TEST_F(ScriptRunnerTest, AFailingCaseIsReportedAndTheOthersRun) {
     EXPECT_NE(run.failures[1].find("boom"), std::string::npos) << run.failures[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, ScriptSpecTest, ::testing::ValuesIn(SpecFiles()),
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptCasesTest, ::testing::ValuesIn(CaseFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
                              std::string n = p.param.substr(0, p.param.size() - 4);
                              for (char& ch : n)
