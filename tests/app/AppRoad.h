@@ -4,9 +4,12 @@
 // virtual clock, read what is shown and what was logged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/TapDriver.h"
@@ -62,6 +65,25 @@ protected:
         for (int i = 0; i < int(seconds / 0.02); ++i) {
             if (until()) return true;
             Engine::Get().Tick(0.02);
+        }
+        return until();
+    }
+    // Ticks until `until` holds, each frame taking the real time gone since
+    // the last one, so that the chart's clock and a take read at its real
+    // pace stay together, and an answer over a real socket arrives within
+    // the same seconds however slow the run.
+    template <class F>
+    static bool RunOnWallClock(double seconds, F until) {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        for (double t = 0; t < seconds;) {
+            if (until()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            const auto now = Clock::now();
+            const double dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
+            last = now;
+            Engine::Get().Tick(dt);
+            t += dt;
         }
         return until();
     }

@@ -85,15 +85,16 @@ TEST_F(SignInRoadTest, AnAccountSignInGoesOnAndARefusedOneShowsTheServiceMessage
         server_.Route("/login/login", CannedReply{200, Reply(c.accepted, c.accepted ? "welcome" : "wrong password")});
         const size_t errors = ErrorCount();
         ASSERT_TRUE(Tap({"inputAccount=13800001234", "inputPassword=s3cret-pass", "btnSubmit"}));
-        ASSERT_TRUE(Run(10, [&] { return Count("/login/login") == (c.accepted ? 2u : 1u); }));
+        ASSERT_TRUE(RunOnWallClock(10, [&] { return Count("/login/login") == (c.accepted ? 2u : 1u); }));
         if (c.accepted) {
-            ASSERT_TRUE(Run(10, [&] { return OpenModule() == c.lands; })) << OpenModule();
+            ASSERT_TRUE(RunOnWallClock(10, [&] { return OpenModule() == c.lands; })) << OpenModule();
             EXPECT_TRUE(JQZimbrelServer::islogin);
             EXPECT_EQ(UserDataUk::username.value_or(""), "Ann");
             EXPECT_EQ(ErrorsSince(errors), "");
         } else {
             // The service's refusal is its prompt; the screen stays, signed out.
-            ASSERT_TRUE(Run(5, [&] { return Text("AttentionText1").find("wrong password") != std::string::npos; }))
+            ASSERT_TRUE(RunOnWallClock(
+                5, [&] { return Text("AttentionText1").find("wrong password") != std::string::npos; }))
                 << Text("AttentionText1");
             EXPECT_EQ(Text("AttentionText"), Key("key104"));
             Pump(1);
@@ -146,13 +147,13 @@ TEST_F(SignInRoadTest, TheForeignRecoveryAndRegistrationSendTheirFields) {
     EXPECT_NE(FindShown("btnFacebook"), nullptr);
     EXPECT_EQ(FindShown("btnWeixin"), nullptr);
     ASSERT_TRUE(Tap({"btnToReset", "inputAccount=ann@example.org", "btnSubmit"}));
-    ASSERT_TRUE(Run(5, [&] { return Text("AttentionText1") == "mail sent"; })) << Text("AttentionText1");
+    ASSERT_TRUE(RunOnWallClock(5, [&] { return Text("AttentionText1") == "mail sent"; })) << Text("AttentionText1");
     EXPECT_EQ(FormOf("/login/findpwd"), (F{{"email", "ann@example.org"}}));
     ASSERT_TRUE(Tap({"1AttentionBtnYes"}));
     Pump(1);
     ASSERT_TRUE(Tap({"btnToRegister", "inputAccount=ann@example.org", "inputPassword=abcdef",
                      "inputCode=Ann", "btnSubmit"})) << Narrated();
-    ASSERT_TRUE(Run(10, [&] { return OpenModule() == int(EModuleLayerUk::bluetooth); })) << OpenModule();
+    ASSERT_TRUE(RunOnWallClock(10, [&] { return OpenModule() == int(EModuleLayerUk::bluetooth); })) << OpenModule();
     EXPECT_EQ(FormOf("/login/register"),
               (F{{"lang", "en"}, {"email", "ann@example.org"}, {"nickname", "Ann"}, {"password", "abcdef"}}));
 }
@@ -172,7 +173,7 @@ TEST_F(SignInRoadTest, TheDomesticEditionAsksWeChatForACodeAndItsResetSendsTheCo
 
     ASSERT_TRUE(Tap({"btnToReset", "inputAccount=13800001234", "inputPassword=newpass1", "inputCode=4321", "btnSubmit"}))
         << Narrated();
-    ASSERT_TRUE(Run(5, [&] { return Text("AttentionText1").find("code expired") != std::string::npos; }));
+    ASSERT_TRUE(RunOnWallClock(5, [&] { return Text("AttentionText1").find("code expired") != std::string::npos; }));
     EXPECT_EQ(FormOf("/login/resetpwd"), (F{{"mobile", "13800001234"}, {"password", "newpass1"}, {"code", "4321"}}));
     EXPECT_EQ(OpenModule(), int(EModuleLayerUk::login));
     EXPECT_TRUE(Logged("newpass1").empty());
@@ -191,7 +192,7 @@ TEST_F(SignInRoadTest, ASocialPlatformSignsInAndAFailedAuthorisationOffersANewAt
     ASSERT_TRUE(Tap({"2AttentionBtnYes"}));
     ASSERT_TRUE(Run(2, [&] { return sdk->authorizations().size() == 2; }));
     ASSERT_TRUE(sdk->FinishAuthorize(SocialSdk::kSuccess, {{"uid", "42"}, {"name", "Ann"}, {"iconurl", "http://a.test/i"}}));
-    ASSERT_TRUE(Run(10, [&] { return OpenModule() == int(EModuleLayerUk::bluetooth); })) << OpenModule();
+    ASSERT_TRUE(RunOnWallClock(10, [&] { return OpenModule() == int(EModuleLayerUk::bluetooth); })) << OpenModule();
     auto form = FormOf("/login/thirdpartylogin");
     ASSERT_FALSE(form.empty());
     EXPECT_EQ(form[0].second, "Twitter");

@@ -75,24 +75,6 @@ protected:
         ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
     }
 
-    // Ticks until `until` holds, each frame taking the real time gone since
-    // the last one, so that the chart's clock and the take read at its real
-    // pace stay together.
-    template <class F>
-    static bool RunOnWallClock(double seconds, F until) {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        for (double t = 0; t < seconds;) {
-            if (until()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-            const auto now = Clock::now();
-            const double dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
-            last = now;
-            Engine::Get().Tick(dt);
-            t += dt;
-        }
-        return until();
-    }
     template <class T>
     static T* Shown(const std::string& name) {
         GameObject* g = FindShown(name);
@@ -281,7 +263,9 @@ TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
 
     JQZimbrelServer::islogin = true;
     ASSERT_TRUE(TapTo({"btnLibrary"}, int(EModuleLayerUk::songLibrary)));
-    ASSERT_TRUE(Run(10, [] { return FindShown("btnSong6") != nullptr; })) << server.RequestCount();
+    // The catalogue, the cover and the song come over a real socket: these
+    // waits are on the wall clock, so a slow (sanitised) run still sees them.
+    ASSERT_TRUE(RunOnWallClock(20, [] { return FindShown("btnSong6") != nullptr; })) << server.RequestCount();
     EXPECT_EQ(TextIn("btnSong6", "lbTitle"), "Scarborough Fair");
     EXPECT_EQ(TextIn("btnSong4", "lbTitle"), "Yankee Doodle") << "the package's copy";
     EXPECT_EQ(FindShown("btnSong7"), nullptr);
@@ -296,12 +280,12 @@ TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
     Transform* cover = card ? card->transform().Find("texCover") : nullptr;
     UITexture* tex = cover ? cover->gameObject()->GetComponent<UITexture>() : nullptr;
     ASSERT_NE(tex, nullptr);
-    EXPECT_TRUE(Run(5, [&] { return tex->mainTexture != nullptr; }));
+    EXPECT_TRUE(RunOnWallClock(20, [&] { return tex->mainTexture != nullptr; }));
     EXPECT_EQ(server.RequestCount(), 2u);
 
     ASSERT_TRUE(Zimbrel::ISPUBLISH) << "downloads run in a published build";
     ASSERT_TRUE(TapTo({"btnSong6"}, int(EModuleLayerUk::libSongInfo))) << OpenModule();
-    EXPECT_TRUE(TitleIs("Scarborough Fair")) << Text("Title");
+    EXPECT_TRUE(RunOnWallClock(20, [] { return Text("Title") == "Scarborough Fair"; })) << Text("Title");
     EXPECT_EQ(server.Requests().back().path, "/music/downmusic/s12");
     EXPECT_NE(FindShown("ChrodExample"), nullptr) << "the fetched chart's chord cards";
     ASSERT_TRUE(TapTo({"SRBtnBack"}, int(EModuleLayerUk::songLibrary)));
