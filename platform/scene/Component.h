@@ -21,7 +21,7 @@ public:
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;  // defined with GameObject
     bool destroyed() const { return destroyed_; }
 
     virtual void Awake() {}

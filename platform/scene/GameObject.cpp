@@ -25,9 +25,6 @@ void Component::SetEnabled(bool e) {
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
-}
 
 // ---- Transform ----
 
@@ -92,11 +89,15 @@ Vec3 Transform::lossyScale() const {
 
 // ---- GameObject ----
 
-GameObject::GameObject(std::string n) : name(std::move(n)), transform_(this) {}
+GameObject::GameObject(Key, std::string n) : name(std::move(n)), transform_(this) {}
+
+std::shared_ptr<GameObject> GameObject::Make(std::string name) {
+    return std::make_shared<GameObject>(Key{}, std::move(name));
+}
 GameObject::~GameObject() { destroyEpoch_.fetch_add(1, std::memory_order_relaxed); }
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* parent) {
-    std::shared_ptr<GameObject> go(new GameObject(std::move(name)));
+    std::shared_ptr<GameObject> go = Make(std::move(name));
     if (parent) {
         go->parent_ = parent;
         go->layer = parent->layer;
@@ -107,11 +108,11 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* par
     return go;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::ComputeActiveInHierarchy() const {
     const uint64_t epoch = hierarchyEpoch_.load(std::memory_order_relaxed);
-    if (activeEpoch_ == epoch) return activeCached_;
-    bool active = true;
-    for (const GameObject* g = this; g && active; g = g->parent_) active = g->activeSelf_;
+    // The parent's answer is cached for the same count, so a whole tree asked
+    // after one change walks each object once.
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
     activeCached_ = active;
     activeEpoch_ = epoch;
     return active;
@@ -184,7 +185,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 std::shared_ptr<GameObject> GameObject::CloneTree(GameObject* parent) const {
-    std::shared_ptr<GameObject> go(new GameObject(name));
+    std::shared_ptr<GameObject> go = Make(name);
     go->tag = tag;
     go->layer = layer;
     go->activeSelf_ = activeSelf_;
@@ -194,6 +195,7 @@ std::shared_ptr<GameObject> GameObject::CloneTree(GameObject* parent) const {
     go->transform_.localEulerAngles = transform_.localEulerAngles;
     go->transform_.localScale = transform_.localScale;
     go->parent_ = parent;
+    go->components_.reserve(components_.size());
     for (auto& c : components_) {
         if (c->destroyed_) continue;
         auto copy = c->Clone();
@@ -204,6 +206,7 @@ std::shared_ptr<GameObject> GameObject::CloneTree(GameObject* parent) const {
         copy->destroyed_ = false;
         go->components_.push_back(std::move(copy));
     }
+    go->children_.reserve(children_.size());
     for (auto& ch : children_) {
         if (ch->destroyed_) continue;
         go->children_.push_back(ch->CloneTree(go.get()));
@@ -212,7 +215,8 @@ std::shared_ptr<GameObject> GameObject::CloneTree(GameObject* parent) const {
 }
 
 namespace {
-void ForEachComponent(GameObject& g, const std::function<void(Component&)>& f) {
+template <class F>
+void ForEachComponent(GameObject& g, const F& f) {
     for (auto& c : g.components()) f(*c);
     for (auto& ch : g.children()) ForEachComponent(*ch, f);
 }
@@ -222,8 +226,9 @@ std::shared_ptr<GameObject> GameObject::Clone(GameObject* parent) const {
     auto copy = CloneTree(parent);
     if (parent) parent->children_.push_back(copy);
     else Engine::Get().AddRoot(copy);
+    Engine& engine = Engine::Get();
     ForEachComponent(*copy, [&](Component& c) {
-        Engine::Get().RegisterComponent(&c);
+        engine.RegisterComponent(&c);
         c.OnCloned(*this, *copy);
     });
     ForEachComponent(*copy, [&](Component& c) {

@@ -65,7 +65,11 @@ public:
     void SetParent(GameObject* p);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Cached while no object's own active flag or parent changes.
+    bool activeInHierarchy() const {
+        if (activeEpoch_ == hierarchyEpoch_.load(std::memory_order_relaxed)) return activeCached_;
+        return ComputeActiveInHierarchy();
+    }
     void SetActive(bool a);
     // Destroyed (or being destroyed at the end of this frame).
     bool destroyed() const { return destroyed_; }
@@ -128,14 +132,23 @@ public:
     static uint64_t destroyEpoch() { return destroyEpoch_.load(std::memory_order_relaxed); }
     static void Destroy(Component* c);
 
+    // Made only through Create and Clone (the key is theirs to give), in one
+    // allocation with its shared count.
+    class Key {
+        friend class GameObject;
+        Key() = default;
+    };
+    GameObject(Key, std::string n);
+
 private:
     friend class Engine;
     friend class Transform;
-    explicit GameObject(std::string n);
     void Attach(std::unique_ptr<Component> c);
     void MarkDestroyed();
     void PropagateActive(bool was);
+    bool ComputeActiveInHierarchy() const;
     std::shared_ptr<GameObject> CloneTree(GameObject* parent) const;
+    static std::shared_ptr<GameObject> Make(std::string name);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -160,6 +173,10 @@ private:
     bool activeSelf_ = true;
     bool destroyed_ = false;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy() && !owner_->destroyed();
+}
 
 // A non-owning handle that reads as null once its object is destroyed.
 template <class T = GameObject>
