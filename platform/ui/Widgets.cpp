@@ -169,7 +169,10 @@ void UILabel::SetText(std::string t) {
 }
 
 Vec2 UILabel::printedSize() const {
-    std::string plain = supportEncoding ? StripSymbols(text_) : text_;
+    // Colour codes start with '['; a text without one is measured as it is.
+    std::string stripped;
+    std::string_view plain = text_;
+    if (supportEncoding && text_.find('[') != std::string::npos) plain = stripped = StripSymbols(text_);
     FontMeasurer& m = FontMetrics::Current();
     float w = 0;
     int lines = 0;
