@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Localization.h"
+#include "platform/ui/Remap.h"
 #include "platform/ui/Tweeners.h"
 #include "platform/ui/UITemplate.h"
 #include "platform/ui/Widgets.h"
@@ -160,23 +161,47 @@ UINode* RefDicObj::GetUINode(const std::string& name) { return GetUINode<UINode>
 RefDicObj* RefDicObj::GetUIRefdic(const std::string& name) { return GetUINode<RefDicObj>(name); }
 
 namespace {
+// Where the objects of the source tree stand in the copy, remembered for
+// the objects met so far: most nodes stand in several kinds' lists (a
+// sprite is a widget too), and each is looked up once.
+class CopyPlaces {
+public:
+    CopyPlaces(const GameObject& src, GameObject& dst) : src_(src), dst_(dst) {}
+    // False when g lies outside the copied tree; else its copy (null when
+    // the copy lacks it).
+    bool Find(const GameObject* g, GameObject*& out) {
+        for (size_t i = 0; i < n_; ++i)
+            if (seen_[i].from == g) {
+                out = seen_[i].to;
+                return seen_[i].inside;
+            }
+        remap::ChildPath path;
+        const bool inside = remap::PathOf(&src_, g, path);
+        out = inside ? remap::Follow(dst_, path) : nullptr;
+        if (n_ < kSeen) seen_[n_++] = {g, out, inside};
+        return inside;
+    }
+
+private:
+    static constexpr size_t kSeen = 32;
+    struct Seen {
+        const GameObject* from;
+        GameObject* to;
+        bool inside;
+    };
+    const GameObject& src_;
+    GameObject& dst_;
+    Seen seen_[kSeen];
+    size_t n_ = 0;
+};
+
 // Same node in the copy: same child path, same place among components of
 // the same dynamic type.
-Component* MapComponent(Component* c, const GameObject& src, GameObject& dst) {
+Component* MapComponent(Component* c, CopyPlaces& places) {
     if (!c || !c->gameObject()) return nullptr;
-    std::vector<size_t> path;
-    for (const GameObject* cur = c->gameObject(); cur != &src; cur = cur->parent()) {
-        const GameObject* p = cur->parent();
-        if (!p) return c;  // outside the copied tree: kept
-        size_t i = 0;
-        while (i < p->children().size() && p->children()[i].get() != cur) ++i;
-        path.push_back(i);
-    }
-    GameObject* g = &dst;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        if (*it >= g->children().size()) return nullptr;
-        g = g->children()[*it].get();
-    }
+    GameObject* g = nullptr;
+    if (!places.Find(c->gameObject(), g)) return c;  // outside the copied tree: kept
+    if (!g) return nullptr;
     int k = 0;
     for (auto& o : c->gameObject()->components()) {
         if (o.get() == c) break;
@@ -189,15 +214,17 @@ Component* MapComponent(Component* c, const GameObject& src, GameObject& dst) {
 }  // namespace
 
 void RefDicObj::OnCloned(const GameObject& src, GameObject& dst) {
+    CopyPlaces places(src, dst);
     for (auto& d : Refs) {
-        for (auto& v : d.values) v.Reset(MapComponent(v.get(), src, dst));
+        for (auto& v : d.values) v.Reset(MapComponent(v.get(), places));
         d.ResetMap();
     }
     Clear();
 }
 
 void UILanguageNode::OnCloned(const GameObject& src, GameObject& dst) {
-    mLabel.Reset(static_cast<UILabel*>(MapComponent(mLabel.get(), src, dst)));
+    CopyPlaces places(src, dst);
+    mLabel.Reset(static_cast<UILabel*>(MapComponent(mLabel.get(), places)));
 }
 
 void UILanguageNode::Refresh() {

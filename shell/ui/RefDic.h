@@ -2,7 +2,9 @@
 // The node registry of a UI template: per component kind, the named nodes of
 // the template (RefDic), gathered on the template's root (RefDicObj).
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,44 @@ private:
     static std::map<std::string, Finder>& Finders();
 };
 
+// The names of a registry's entries, in order. Copies share one list until
+// one of them changes it, so that a template's many copies do not each
+// carry their own strings.
+class KeyList {
+public:
+    using value_type = std::string;
+    using const_iterator = std::vector<std::string>::const_iterator;
+    using iterator = const_iterator;
+
+    KeyList() = default;
+    KeyList(std::initializer_list<std::string> keys)
+        : list_(std::make_shared<std::vector<std::string>>(keys)) {}
+
+    const std::vector<std::string>& list() const { return list_ ? *list_ : Empty(); }
+    const_iterator begin() const { return list().begin(); }
+    const_iterator end() const { return list().end(); }
+    size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    const std::string& operator[](size_t i) const { return list()[i]; }
+    void push_back(std::string key) { Own().push_back(std::move(key)); }
+    void clear() { list_.reset(); }
+
+    friend bool operator==(const KeyList& a, const KeyList& b) { return a.list() == b.list(); }
+    friend bool operator==(const KeyList& a, const std::vector<std::string>& b) { return a.list() == b; }
+
+private:
+    static const std::vector<std::string>& Empty() {
+        static const std::vector<std::string> none;
+        return none;
+    }
+    std::vector<std::string>& Own() {
+        if (!list_) list_ = std::make_shared<std::vector<std::string>>();
+        else if (list_.use_count() > 1) list_ = std::make_shared<std::vector<std::string>>(*list_);
+        return *list_;
+    }
+    std::shared_ptr<std::vector<std::string>> list_;
+};
+
 class RefDic {
 public:
     RefDic() = default;
@@ -66,7 +106,7 @@ public:
     RefDic(RefDic&&) = default;
     RefDic& operator=(RefDic&&) = default;
 
-    std::vector<std::string> keys;
+    KeyList keys;
     std::vector<Weak<Component>> values;
     std::string type;
 
@@ -94,6 +134,7 @@ public:
     static RefDic InitTypeData(const std::string& typeName, GameObject& root);
     // Drops the name map (rebuilt on the next lookup).
     void ResetMap() {
+        if (!mapBuilt_) return;
         map_.clear();
         mapBuilt_ = false;
     }
@@ -131,6 +172,7 @@ public:
     }
     // Forgets the type map; the next lookup rebuilds it from Refs.
     void Clear() {
+        if (!typeMapBuilt_) return;
         typeMap_.clear();
         typeMapBuilt_ = false;
     }

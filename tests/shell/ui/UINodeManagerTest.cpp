@@ -236,5 +236,45 @@ TEST_F(RegistryTest, AutoRegistryAndClearRebuildsTheTypeMap) {
     EXPECT_EQ(logs.Count("No Such Node"), 2);
 }
 
+TEST_F(RegistryTest, CopiesPointIntoThemselvesAndOwnTheirKeysOnceChanged) {
+    auto t = UITemplate::Parse(R"({"name": "W", "components": [{"type": "RefDicObj", "auto": true}],
+      "children": [{"name": "a", "components": [{"type": "UISprite"}]},
+                   {"name": "b", "components": [{"type": "UISprite"}, {"type": "UILabel"}],
+                    "children": [{"name": "c", "components": [{"type": "UISprite"}]}]}]})",
+                               "W");
+    ASSERT_NE(t, nullptr);
+    auto first = t->Instantiate(nullptr);
+    auto second = t->Instantiate(nullptr);
+    auto* r1 = first->GetComponent<RefDicObj>();
+    auto* r2 = second->GetComponent<RefDicObj>();
+    // Each node stands under several kinds; every entry lands on the copy's own node.
+    for (const char* name : {"a", "b", "c"}) {
+        SCOPED_TRACE(name);
+        UISprite* s1 = r1->GetUISprite(name);
+        UISprite* s2 = r2->GetUISprite(name);
+        ASSERT_NE(s1, nullptr);
+        ASSERT_NE(s2, nullptr);
+        EXPECT_NE(s1, s2);
+        EXPECT_EQ(s2->gameObject(), second->transform().Find(name == std::string("c") ? "b/c" : name)->gameObject());
+        EXPECT_EQ(r2->GetUINode<UIWidget>(name), s2);
+        EXPECT_EQ(r2->GetUINode<UIBasicSprite>(name), s2);
+    }
+    EXPECT_EQ(r2->GetUILabel("b"), second->transform().Find("b")->gameObject()->GetComponent<UILabel>());
+    // A key added to one copy's list is not seen by the other or by the template's.
+    auto find = [](RefDicObj* r, const std::string& type) -> RefDic* {
+        for (auto& d : r->Refs)
+            if (d.type == type) return &d;
+        return nullptr;
+    };
+    RefDic* d1 = find(r1, "UISprite");
+    RefDic* d2 = find(r2, "UISprite");
+    ASSERT_TRUE(d1 && d2);
+    EXPECT_EQ(d1->keys, (std::vector<std::string>{"a", "b", "c"}));
+    d2->keys.push_back("extra");
+    EXPECT_EQ(d2->keys, (std::vector<std::string>{"a", "b", "c", "extra"}));
+    EXPECT_EQ(d1->keys, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(find(t->root()->GetComponent<RefDicObj>(), "UISprite")->keys.size(), 3u);
+}
+
 }  // namespace
 }  // namespace zimbrel
