@@ -1,5 +1,6 @@
 #include "play/singalong/ModuleGameUkSing.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "device/audio/AudioManager.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Remap.h"
 #include "platform/ui/UITemplate.h"
 #include "play/base/PlayDevices.h"
 #include "play/base/PlayScreenKit.h"
@@ -403,15 +405,21 @@ bool ModuleGameUkSing::UnloadModule(bool destroy) {
 bool ModuleGameUkSing::CheckSheetForm() {
     // One row per measure: the loop must list measures 1..n once, in order,
     // and the measures must be stored in that order.
-    std::vector<std::string> entries = SplitLightText(modeldata && modeldata->loop ? *modeldata->loop : "");
-    if (!entries.empty() && entries.size() != measuresArray.size()) return false;
     for (size_t i = 0; i < measuresArray.size(); ++i) {
         const auto& md = measuresArray[i];
-        const std::string want = std::to_string(i + 1);
         if (!md || md->index != int32_t(i + 1)) return false;
-        if (!entries.empty() && entries[i] != want) return false;
     }
-    return true;
+    const std::string_view loop = modeldata && modeldata->loop ? std::string_view(*modeldata->loop) : std::string_view();
+    size_t n = 0;
+    bool inOrder = true;
+    ForEachLightView(loop, [&](std::string_view entry) {
+        ++n;
+        if (!inOrder) return;
+        char want[24];
+        const auto r = std::to_chars(want, want + sizeof want, n);
+        inOrder = entry == std::string_view(want, size_t(r.ptr - want));
+    });
+    return n == 0 || (n == measuresArray.size() && inOrder);
 }
 
 float ModuleGameUkSing::RowX(int32_t row, float t) const {
@@ -461,8 +469,16 @@ void ModuleGameUkSing::BuildWords(int32_t& F, float& E) {
     float e = measureTime;
     int32_t x = 0;
     bool found = false;
-    // Each row's word template, found once (its name changes per word).
+    // Each row's word template, found once (its name changes per word), with
+    // the row, the words' parent and the row's start, looked up when the
+    // words move on to another row.
     std::map<int32_t, Weak<UILabel>> templates;
+    struct RowWords {
+        int32_t r = -1;
+        RefDicObj* row = nullptr;
+        GameObject* parent = nullptr;
+        float start = 0;
+    } cur;
     for (const auto& line : lycData) {
         if (!line.words) continue;
         for (const auto& word : *line.words) {
@@ -483,15 +499,24 @@ void ModuleGameUkSing::BuildWords(int32_t& F, float& E) {
                 E = e;
                 F = r;
             }
-            auto rowIt = measureIndex2SingleRow.find(r);
-            RefDicObj* row = rowIt == measureIndex2SingleRow.end() ? nullptr : rowIt->second.get();
+            if (cur.r != r) {
+                auto rowIt = measureIndex2SingleRow.find(r);
+                cur.r = r;
+                cur.row = rowIt == measureIndex2SingleRow.end() ? nullptr : rowIt->second.get();
+                // Words go below the row's words node, beside the template.
+                cur.parent = cur.row ? Below(cur.row->gameObject(), "LycNode") : nullptr;
+                auto start = measureStartTimeMap.find(r);
+                cur.start = start == measureStartTimeMap.end() ? 0 : start->second;
+            }
+            RefDicObj* row = cur.row;
             if (!row) {
                 Log::Error("Lyric At Index :" + std::to_string(r) + "    no row for the word");
                 continue;
             }
-            if (!templates.count(r)) templates[r] = BelowAs<UILabel>(row->gameObject(), "Lyc");
-            UILabel* lyc = templates[r].get();
-            GameObject* parent = Below(row->gameObject(), "LycNode");
+            auto [tplIt, fresh] = templates.try_emplace(r);
+            if (fresh) tplIt->second = BelowAs<UILabel>(row->gameObject(), "Lyc");
+            UILabel* lyc = tplIt->second.get();
+            GameObject* parent = cur.parent;
             if (!lyc || !parent) {
                 Log::Error("Lyric At Index :" + std::to_string(r) + "    the row has no word template");
                 continue;
@@ -512,9 +537,8 @@ void ModuleGameUkSing::BuildWords(int32_t& F, float& E) {
                 pos = {float(x) + leftCorner + float(W / 2), 0, 0};
                 x += W + 10;
             } else {
-                auto start = measureStartTimeMap.find(r);
                 const float unit = OneBpmTime();
-                const float s = start == measureStartTimeMap.end() ? 0 : start->second;
+                const float s = cur.start;
                 pos = {unit > 0 ? leftCorner + w * (t - s) / unit : leftCorner, 0, 0};
             }
             label->gameObject()->transform().localScale = {1, 1.2f, 1};
@@ -522,6 +546,51 @@ void ModuleGameUkSing::BuildWords(int32_t& F, float& E) {
         }
     }
 }
+
+namespace {
+// The nodes of a row's chord label template that each label sets, found in
+// a fresh copy at the place they hold in the template. A copy where that
+// place holds another name is searched by name, as the template would be.
+class LabelNodes {
+public:
+    LabelNodes() = default;
+    explicit LabelNodes(GameObject* tpl) {
+        if (!tpl) return;
+        name_ = At<UILabel>(tpl, "ChordName");
+        bg_ = At<UISprite>(tpl, "ChordBg");
+        for (size_t i = 0; i < kDots; ++i) dots_[i] = At<UISprite>(tpl, DotName(i));
+    }
+    UILabel* Name(GameObject* copy) const { return In(name_, copy, "ChordName"); }
+    GameObject* Bg(GameObject* copy) const {
+        if (UISprite* s = In(bg_, copy, "ChordBg")) return s->gameObject();
+        return Below(copy, "ChordBg");
+    }
+    UISprite* Dot(GameObject* copy, size_t i) const {
+        return i < kDots ? In(dots_[i], copy, DotName(i)) : BelowAs<UISprite>(copy, "ChordPoint" + std::to_string(i + 1));
+    }
+
+private:
+    static constexpr size_t kDots = 4;
+    static const char* DotName(size_t i) {
+        static const char* const names[kDots] = {"ChordPoint1", "ChordPoint2", "ChordPoint3", "ChordPoint4"};
+        return names[i];
+    }
+    template <class T>
+    static remap::NodePath<T> At(GameObject* tpl, const char* name) {
+        GameObject* g = Below(tpl, name);
+        return g ? remap::NodePath<T>(g->GetComponent<T>(), tpl) : remap::NodePath<T>();
+    }
+    template <class T>
+    static T* In(const remap::NodePath<T>& path, GameObject* copy, const char* name) {
+        T* t = path.In(copy);
+        if (t && t->gameObject() != copy && t->gameObject()->name == name) return t;
+        return BelowAs<T>(copy, name);
+    }
+    remap::NodePath<UILabel> name_;
+    remap::NodePath<UISprite> bg_;
+    remap::NodePath<UISprite> dots_[kDots];
+};
+}  // namespace
 
 void ModuleGameUkSing::BuildChords(int32_t F, float E) {
     std::string lastChord;
@@ -549,12 +618,19 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
     struct RowNodes {
         GameObject* row = nullptr;
         GameObject *chordStroke = nullptr, *rowStroke = nullptr, *chordTpl = nullptr, *chordParent = nullptr;
+        LabelNodes label;
     } nodes;
+    int32_t rowOf = -1;
+    RefDicObj* R = nullptr;
     for (const auto& b : beatsArray) {
         if (!b) continue;
         const int32_t m = b->mesureId;
-        auto rowIt = measureIndex2SingleRow.find(m);
-        RefDicObj* R = rowIt == measureIndex2SingleRow.end() ? nullptr : rowIt->second.get();
+        // The beats of a measure come together: its row is looked up once.
+        if (m != rowOf || !R) {
+            auto rowIt = measureIndex2SingleRow.find(m);
+            rowOf = m;
+            R = rowIt == measureIndex2SingleRow.end() ? nullptr : rowIt->second.get();
+        }
         if (!R) {
             Log::Error("[error] ModuleGameUkSing: no row " + std::to_string(m) + " for a beat");
             continue;
@@ -562,8 +638,11 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
         GameObject* row = R->gameObject();
         // A row's templates, looked up once per row: what the sheet adds to a
         // row lies after them or deeper, so a later lookup finds the same.
-        if (row != nodes.row) nodes = {row, Below(row, "ChordStroke"), Below(row, "RowStroke"), Below(row, "Chord"),
-                                       Below(row, "ChordNode")};
+        if (row != nodes.row) {
+            nodes = {row, Below(row, "ChordStroke"), Below(row, "RowStroke"), Below(row, "Chord"),
+                     Below(row, "ChordNode"), {}};
+            nodes.label = LabelNodes(nodes.chordTpl);
+        }
         GameObject* chordStroke = nodes.chordStroke;
         if (chordStroke) chordStroke->SetActive(false);
         const int32_t k = IndexOf(b.get());
@@ -602,11 +681,12 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
             p = m;
             continue;
         }
-        if (auto* name = BelowAs<UILabel>(label, "ChordName")) name->SetText(c);
+        UILabel* chordName = nodes.label.Name(label);
+        if (chordName) chordName->SetText(c);
         const auto& frets = *b->chord->fingerStrings;
         UISprite* firstDot = nullptr;
         for (size_t i = 0; i < frets.size(); ++i) {
-            auto* dot = BelowAs<UISprite>(label, "ChordPoint" + std::to_string(i + 1));
+            auto* dot = nodes.label.Dot(label, i);
             if (!dot) {
                 Log::Error("[error] No Such Node :ChordPoint" + std::to_string(i + 1));
                 continue;
@@ -620,7 +700,7 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
             else dot->gameObject()->SetActive(false);
         }
         label->transform().localPosition = {RowX(m, s), 0, 0};
-        GameObject* bg = Below(label, "ChordBg");
+        GameObject* bg = nodes.label.Bg(label);
         UISprite* mark = chordStroke && bg ? Tool::InitPrefab<UISprite>(chordStroke, bg) : nullptr;
         if (mark) strokeWidgets.push_back(mark);
         if (p != m && beatsPerMeasure >= 2 && firstDot) {
@@ -642,7 +722,7 @@ void ModuleGameUkSing::BuildChords(int32_t F, float E) {
             allcolorUIdatas.push_back({mark, s});
         }
         if (auto* bgSprite = bg ? bg->GetComponent<UISprite>() : nullptr) allcolorUIdatas.push_back({bgSprite, s});
-        if (auto* name = BelowAs<UILabel>(label, "ChordName")) allcolorUIdatas.push_back({name, s});
+        if (chordName) allcolorUIdatas.push_back({chordName, s});
         p = m;
     }
 }

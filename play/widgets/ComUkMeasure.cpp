@@ -250,24 +250,25 @@ void ComUkMeasure::Set(const Ref<measureData>& data, const std::vector<float>& s
         Show(nameSprite, false);
         Show(nameLabel, false);
         auto* dot = t.noteCom.In(copyObj);
-        static const std::string noItems;
-        for (std::string_view piece : SplitLightViews(b.note->noteInfo ? *b.note->noteInfo : noItems)) {
+        const std::string_view noteInfo = b.note->noteInfo ? std::string_view(*b.note->noteInfo) : std::string_view();
+        if (indicators) indicators->reserve(indicators->size() + size_t(std::count(noteInfo.begin(), noteInfo.end(), ':')));
+        ForEachLightView(noteInfo, [&](std::string_view piece) {
             auto colon = piece.find(':');
             if (colon == std::string::npos || piece.find(':', colon + 1) != std::string::npos) {
                 Log::Error("wrong beat.note.noteInfo");
-                continue;
+                return;
             }
             int32_t stringNum = 0;
             if (!ParseWholeNumber(piece.substr(0, colon), stringNum) || stringNum < 1 ||
                 size_t(stringNum) > stringPosY.size())
-                continue;
-            auto* note = Tool::InitPrefab<RefDicObj>(dot ? dot->gameObject() : nullptr, copy->gameObject(), true);
-            if (note) {
+                return;
+            // A copy of the dot template is a RefDicObj like its template.
+            if (GameObject* note = Tool::InitPrefab(dot ? dot->gameObject() : nullptr, copyObj, true)) {
                 note->transform().localPosition = Vec3{0, stringPosY[size_t(stringNum - 1)], 0};
-                if (UILabel* label = t.noteLabel.In(note->gameObject())) label->SetText(std::string(piece.substr(colon + 1)));
+                if (UILabel* label = t.noteLabel.In(note)) label->SetText(std::string(piece.substr(colon + 1)));
             }
             if (indicators) indicators->emplace_back(indicator);
-        }
+        });
     }
     SetLocalZ(kStripZ);
 }

@@ -8,13 +8,7 @@ namespace zimbrel {
 
 std::vector<std::string_view> SplitLightViews(std::string_view text) {
     std::vector<std::string_view> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("@|", start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    ForEachLightView(text, [&out](std::string_view piece) { out.push_back(piece); });
     return out;
 }
 

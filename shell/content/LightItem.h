@@ -24,6 +24,17 @@ struct LightItem {
 std::vector<std::string> SplitLightText(std::string_view text);
 // The same pieces as views into text (valid while text is).
 std::vector<std::string_view> SplitLightViews(std::string_view text);
+// Calls f with each of those pieces in turn, without gathering them.
+template <class F>
+void ForEachLightView(std::string_view text, F&& f) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("@|", start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) f(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 // One piece "s:f" with two whole numbers (blanks around each allowed).
 bool ParseLightItem(std::string_view piece, LightItem& out);
