@@ -279,6 +279,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             if (!appOnset_) {
                 appOnset_ = std::make_unique<Config>(cfg_);
                 appOnset_->heldDb = -1;
+                appOnset_->ownExcused = 0;
                 appOnset_->ringingNewDb = std::max(cfg_.ringingNewDb, cfg_.coverNewDb);
             }
             judgeCfg = appOnset_.get();

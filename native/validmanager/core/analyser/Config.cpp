@@ -59,6 +59,7 @@ const Key kKeys[] = {
     {"judge_min_freq", 20, 2000, &Config::judgeMinFreq, nullptr},
     {"wrong_min_freq", 0, 2000, &Config::wrongMinFreq, nullptr},
     {"own_db", 0, 40, &Config::ownDb, nullptr},
+    {"own_excused", 0, 4, nullptr, &Config::ownExcused},
     {"reference_delay_ms", 0, 1000, &Config::referenceDelayMs, nullptr},
     {"reference_spread_ms", 0, 250, &Config::referenceSpreadMs, nullptr},
     {"min_freq", 20, 2000, &Config::minFreq, nullptr},

@@ -86,6 +86,11 @@ struct Config {
     // over at, and compared over referenceSpreadMs before the judged sound
     // (the unknown rest of the delay).
     double ownDb = 7.5;
+    // In a chord beat of three distinct notes, up to this many notes (and
+    // as many chord tones) that the app's output plays at the same pitch,
+    // not own_db below the microphone, count as heard under the player's
+    // own attack: the backing's copy hides them (0: off).
+    int ownExcused = 1;
     double referenceDelayMs = 0.0;
     double referenceSpreadMs = 60.0;
     // Lowest and highest fundamental looked for by the tuner (Hz).
