@@ -48,6 +48,7 @@ const Key kKeys[] = {
     {"peak_floor_db", -90, 0, &Config::peakFloorDb, nullptr},
     {"onset_ratio", 1.1, 100, &Config::onsetRatio, nullptr},
     {"spread_onset_ratio", 1.1, 100, &Config::spreadOnsetRatio, nullptr},
+    {"weak_onset_ratio", 0, 100, &Config::weakOnsetRatio, nullptr},
     {"min_level_db", -120, 0, &Config::minLevelDb, nullptr},
     {"rise_db", 0, 40, &Config::riseDb, nullptr},
     {"first_verdict_ms", 16, 1000, &Config::firstVerdictMs, nullptr},
