@@ -60,10 +60,20 @@ protected:
         return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
     }
     // Ticks 20 ms frames until `until` holds or the virtual seconds pass.
+    // Loading, unpacking and answers run on other threads, which a slow
+    // (sanitised, loaded) run may not let keep up with the virtual frames:
+    // then the frames go on, a few ms apart, until as many seconds have
+    // passed on the wall clock.
     template <class F>
     static bool Run(double seconds, F until) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (int i = 0; i < int(seconds / 0.02); ++i) {
             if (until()) return true;
+            Engine::Get().Tick(0.02);
+        }
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (until()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Engine::Get().Tick(0.02);
         }
         return until();
@@ -87,8 +97,9 @@ protected:
         }
         return until();
     }
+    // Exactly `seconds` of virtual frames.
     static void Pump(double seconds) {
-        Run(seconds, [] { return false; });
+        for (int i = 0; i < int(seconds / 0.02); ++i) Engine::Get().Tick(0.02);
     }
     // Taps (or types into, "name=text") each in turn, then waits for module `id`.
     static bool TapTo(std::vector<std::string> names, int id, double seconds = 20) {
