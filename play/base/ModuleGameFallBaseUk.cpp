@@ -146,6 +146,11 @@ void ModuleGameFallBaseUk::OnGameEnd() {
     mm->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
 }
 
+float ModuleGameFallBaseUk::EnergyShare() const {
+    const float judged = float(validResultsArray.size());
+    return judged > 0 ? std::clamp(float(passCount) / judged, 0.0f, 1.0f) : 0.0f;
+}
+
 void ModuleGameFallBaseUk::OnGameRestart() {
     PauseMusic();
     Time::SetTimeScale(1);
