@@ -257,31 +257,30 @@ void BluezTransport::ResolveLight(bool servicesResolved) {
     std::string servicePath, charPath;
     uint16_t mtu = 0;
     try {
-        auto objects = ManagedObjects();
-        const auto wantService = ServiceUuid(), wantChar = CharacteristicUuid();
-        for (auto& [path, ifaces] : objects) {
-            auto it = ifaces.find(kService);
-            if (it == ifaces.end()) continue;
-            std::string uuid;
-            sdbus::ObjectPath dev;
-            if (Read(it->second, "UUID", uuid) && Lower(uuid) == wantService && Read(it->second, "Device", dev) &&
-                dev == devicePath_) {
-                servicePath = path;
-                break;
+        const Objects objects = ManagedObjects();
+        // The first object of interface `iface` with the UUID `want` whose
+        // `ownerKey` property is `owner`: its path and properties.
+        const Props* found = nullptr;
+        auto find = [&](const char* iface, const std::string& want, const char* ownerKey, const std::string& owner,
+                        std::string& outPath) {
+            found = nullptr;
+            for (const auto& [path, ifaces] : objects) {
+                auto it = ifaces.find(iface);
+                if (it == ifaces.end()) continue;
+                std::string uuid;
+                sdbus::ObjectPath of;
+                if (Read(it->second, "UUID", uuid) && Lower(uuid) == want && Read(it->second, ownerKey, of) &&
+                    of == owner) {
+                    outPath = path;
+                    found = &it->second;
+                    return;
+                }
             }
-        }
-        for (auto& [path, ifaces] : objects) {
-            if (servicePath.empty()) break;
-            auto it = ifaces.find(kCharacteristic);
-            if (it == ifaces.end()) continue;
-            std::string uuid;
-            sdbus::ObjectPath service;
-            if (Read(it->second, "UUID", uuid) && Lower(uuid) == wantChar && Read(it->second, "Service", service) &&
-                service == servicePath) {
-                charPath = path;
-                Read(it->second, "MTU", mtu);
-                break;
-            }
+        };
+        find(kService, ServiceUuid(), "Device", devicePath_, servicePath);
+        if (!servicePath.empty()) {
+            find(kCharacteristic, CharacteristicUuid(), "Service", servicePath, charPath);
+            if (found) Read(*found, "MTU", mtu);
         }
     } catch (const std::exception& e) {
         Fail(std::string("services not read (") + e.what() + ")");
