@@ -36,15 +36,36 @@ void ShakeRedLine(GameObject* redLine) {
     Tweens::ShakeScale(redLine, 0.25f, {0.25f, 0.25f, 0.25f}, 10, 90);
 }
 
-void BounceMark(UIWidget& mark) {
-    mark.SetAlpha(0.6f);
-    GameObject* go = mark.gameObject();
-    const float y = go->transform().localPosition.y;
-    Tweens::Kill(go);
-    auto seq = Tweens::NewSequence();
-    seq->Insert(0, Tweens::LocalMoveY(go, y - 45, 0.15f));
-    seq->Insert(0.16f, Tweens::LocalMoveY(go, y, 0.15f));
-    seq->SetTarget(go);
+void BounceMarks(std::map<int32_t, std::vector<Weak<UIWidget>>>& marks, int32_t index,
+                 const std::function<void()>& perMark) {
+    auto found = marks.find(index);
+    if (found == marks.end()) return;
+    for (auto& w : found->second) {
+        UIWidget* mark = w.get();
+        if (!mark) continue;
+        if (perMark) perMark();
+        mark->SetAlpha(0.6f);
+        GameObject* go = mark->gameObject();
+        const float y = go->transform().localPosition.y;
+        Tweens::Kill(go);
+        auto seq = Tweens::NewSequence();
+        seq->Insert(0, Tweens::LocalMoveY(go, y - 45, 0.15f));
+        seq->Insert(0.16f, Tweens::LocalMoveY(go, y, 0.15f));
+        seq->SetTarget(go);
+    }
+}
+
+void PulseCylinder(GameObject* cylinder) {
+    if (!cylinder) return;
+    Tweens::Kill(cylinder);
+    cylinder->transform().localScale = Vec3::one();
+    Tweens::Scale(cylinder, 0.16f, 0.15f)->SetEase(Ease::InCirc).SetLoops(2, LoopType::Yoyo);
+}
+
+void ReadStringLines(UIBase& screen, std::vector<float>& stringPosY) {
+    for (size_t i = 0; i < 4 && i < stringPosY.size(); ++i)
+        if (GameObject* t = FindNode(screen, "thread" + std::to_string(i + 1)))
+            stringPosY[i] = t->transform().localPosition.y;
 }
 
 void FlyEnergy(GameObject& fly, const Vec3& from, const Vec3& to, std::mt19937& random, GameObject* hitTpl,

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "platform/animation/Animator.h"
 #include "platform/scene/Math.h"
@@ -33,8 +35,15 @@ MaterialPtr MoonMaterial(UIBase& screen);
 
 // Shakes the red line's scale (a shake in progress starts again).
 void ShakeRedLine(GameObject* redLine);
-// Dims a passed beat's mark and bounces it down and back.
-void BounceMark(UIWidget& mark);
+// Dims each live mark of the passed beat `index` in `marks` and bounces it
+// down and back, calling `perMark` first for each.
+void BounceMarks(std::map<int32_t, std::vector<Weak<UIWidget>>>& marks, int32_t index,
+                 const std::function<void()>& perMark);
+// The beat pulse of the drum cylinder: a short scale bounce.
+void PulseCylinder(GameObject* cylinder);
+// The local heights of the four string lines "thread1" to "thread4" into
+// `stringPosY` (a missing line keeps its entry).
+void ReadStringLines(UIBase& screen, std::vector<float>& stringPosY);
 // Flies the spark `fly` from `from` to `to` (through a point picked with
 // `random`). Where it lands, a copy of `hitTpl` under `hitParent` marks the
 // spot for 1.5 s, the spark goes 0.5 s on, and `landed` is called.

@@ -58,6 +58,9 @@ public:
     // The energy bar's fill: the passes of the judged beats, 0..1 (0 before
     // any beat is judged).
     float EnergyShare() const;
+    // Logs the run's miss report under the current lesson's id and, when
+    // there were misses, sends it. Returns the report.
+    std::string ReportLevelMisses();
 
 protected:
     // Takes the level's requirements (key chord, its share, the pass share)

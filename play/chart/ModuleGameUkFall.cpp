@@ -118,9 +118,7 @@ void ModuleGameUkFall::InitComponents() {
 
     const float measureTime = OneMeasureTime();
     moveSpeed = measureTime > 0 ? float(beatsPerMeasure) * 600.0f / measureTime : 0.0f;
-    for (int i = 0; i < 4; ++i)
-        if (GameObject* t = play::FindNode(*this, "thread" + std::to_string(i + 1)))
-            stringPosY[size_t(i)] = t->transform().localPosition.y;
+    play::ReadStringLines(*this, stringPosY);
 
     redLine.Reset(play::FindNode(*this, "RedLine"));
     panelGameFall.Reset(play::FindNode(*this, "PanelGameFall"));
@@ -229,9 +227,7 @@ void ModuleGameUkFall::Update() {
             lastMeasureIndex = currentMeasureIndex;
             if (currentMeasureIndex > 0) {
                 CreateMeasurePre(currentMeasureIndex);
-                auto next = measureIndex2ComMap.find(currentMeasureIndex + 1);
-                if (isComboFire && next != measureIndex2ComMap.end())
-                    if (auto* m = next->second.get()) m->OpenFire();
+                if (isComboFire) OpenFireOf(currentMeasureIndex + 1);
             }
             SchedulePulses();
         }
@@ -269,15 +265,7 @@ void ModuleGameUkFall::Update() {
 void ModuleGameUkFall::SchedulePulses() {
     const float unit = OneBpmTime();
     for (int32_t k = 0; k < beatsPerMeasure; ++k) {
-        Post(
-            [this] {
-                GameObject* cyl = play::FindNode(*this, "CylinderTween");
-                if (!cyl) return;
-                Tweens::Kill(cyl);
-                cyl->transform().localScale = Vec3::one();
-                Tweens::Scale(cyl, 0.16f, 0.15f)->SetEase(Ease::InCirc).SetLoops(2, LoopType::Yoyo);
-            },
-            float(k) * unit);
+        Post([this] { play::PulseCylinder(play::FindNode(*this, "CylinderTween")); }, float(k) * unit);
     }
 }
 
@@ -300,26 +288,15 @@ void ModuleGameUkFall::OnValidPass(int32_t index) {
     lastPassIndex = index;
     play::ShakeRedLine(redLine.get());
     ++passCount;
-    auto marks = allBasicSpriteMap.find(index);
-    if (marks != allBasicSpriteMap.end()) {
-        for (auto& w : marks->second) {
-            UIWidget* mark = w.get();
-            if (!mark) continue;
-            CreateEnergyFly();
-            play::BounceMark(*mark);
-        }
-    }
+    play::BounceMarks(allBasicSpriteMap, index, [this] { CreateEnergyFly(); });
     Narration::Say("beat " + std::to_string(index) + " (" + BeatText(index) + "): hit, combo " +
                    std::to_string(scorePassCount));
     RefresCombo(scorePassCount);
     if (scorePassCount >= 10 && !isComboFire) {
         isComboFire = true;
         SetBackGround(true);
-        for (int32_t m : {currentMeasureIndex, currentMeasureIndex + 1}) {
-            auto it = measureIndex2ComMap.find(m);
-            if (it != measureIndex2ComMap.end())
-                if (auto* s = it->second.get()) s->OpenFire();
-        }
+        OpenFireOf(currentMeasureIndex);
+        OpenFireOf(currentMeasureIndex + 1);
     }
 }
 
@@ -327,8 +304,7 @@ void ModuleGameUkFall::OnValidMiss(int32_t index) {
     if (isComboFire) {
         isComboFire = false;
         SetBackGround(false);
-        for (auto& s : usingStroke)
-            if (auto* m = s.get()) m->CloseFire();
+        CloseAllFire();
     }
     scorePassCount = 0;
     ++missCount;
@@ -460,10 +436,7 @@ bool ModuleGameUkFall::UnloadModule(bool destroy) {
         const long played = long(std::trunc(Time::realtimeSinceStartup())) - long(std::trunc(UserDataUk::lastRecordTime));
         PlayServer::Server().AnalyzSongInfo(id, std::to_string(played));
     } else {
-        const std::string report = GetMissDataJson();
-        Console::Log(id + ":" + report, Console::boldBlue);
-        Log::Info(id + ":" + report);
-        if (!gameMissData.empty()) PlayServer::Server().AnalyzLevelFreqInfo(id, report);
+        Log::Info(id + ":" + ReportLevelMisses());
     }
     return true;
 }

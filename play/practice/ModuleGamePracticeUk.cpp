@@ -183,9 +183,7 @@ void ModuleGamePracticeUk::InitComponents() {
 
     const float unit = OneBpmTime();
     moveSpeed = unit > 0 ? float(measureWidth) / unit : 0.0f;
-    for (int i = 0; i < 4; ++i)
-        if (GameObject* t = play::FindNode(*this, "thread" + std::to_string(i + 1)))
-            stringPosY[size_t(i)] = t->transform().localPosition.y;
+    play::ReadStringLines(*this, stringPosY);
 
     redLine.Reset(play::FindNode(*this, "RedLine"));
     panelGameFall.Reset(play::FindNode(*this, "PanelGameFall"));
@@ -886,9 +884,7 @@ void ModuleGamePracticeUk::UpdatePracticeMode() {
         lastMeasureIndex = currentMeasureIndex;
         if (currentMeasureIndex >= 1) {
             CreateMeasurePre(currentMeasureIndex);
-            auto next = measureIndex2ComMap.find(currentMeasureIndex + 1);
-            if (isComboFire && next != measureIndex2ComMap.end())
-                if (auto* m = next->second.get()) m->OpenFire();
+            if (isComboFire) OpenFireOf(currentMeasureIndex + 1);
         }
         SchedulePulses();
     }
@@ -946,15 +942,8 @@ void ModuleGamePracticeUk::PlayDrums(bool newMeasure) {
 void ModuleGamePracticeUk::SchedulePulses() {
     const float unit = OneBpmTime();
     for (int32_t k = 0; k < beatsPerMeasure; ++k) {
-        RunLater(
-            [](ModuleGamePracticeUk& s) {
-                GameObject* cyl = Below(s.gameObject(), "CylinderTween");
-                if (!cyl) return;
-                Tweens::Kill(cyl);
-                cyl->transform().localScale = Vec3::one();
-                Tweens::Scale(cyl, 0.16f, 0.15f)->SetEase(Ease::InCirc).SetLoops(2, LoopType::Yoyo);
-            },
-            float(k) * unit);
+        RunLater([](ModuleGamePracticeUk& s) { play::PulseCylinder(Below(s.gameObject(), "CylinderTween")); },
+                 float(k) * unit);
     }
 }
 
@@ -979,15 +968,7 @@ void ModuleGamePracticeUk::OnValidPass(int32_t index) {
     ++scorePassCount;
     play::ShakeRedLine(redLine.get());
     ++passCount;
-    auto marks = allBasicSpriteMap.find(index);
-    if (marks != allBasicSpriteMap.end()) {
-        for (auto& w : marks->second) {
-            UIWidget* mark = w.get();
-            if (!mark) continue;
-            CreateEnergyFly();
-            play::BounceMark(*mark);
-        }
-    }
+    play::BounceMarks(allBasicSpriteMap, index, [this] { CreateEnergyFly(); });
     if (!followMode) {
         ModuleGameFallBaseUk::OnValidPass(index);
         RefresCombo(scorePassCount);
@@ -995,11 +976,8 @@ void ModuleGamePracticeUk::OnValidPass(int32_t index) {
     if (scorePassCount >= 10 && !isComboFire) {
         isComboFire = true;
         SetBackGround(true);
-        for (int32_t m : {currentMeasureIndex, currentMeasureIndex + 1}) {
-            auto it = measureIndex2ComMap.find(m);
-            if (it != measureIndex2ComMap.end())
-                if (auto* s = it->second.get()) s->OpenFire();
-        }
+        OpenFireOf(currentMeasureIndex);
+        OpenFireOf(currentMeasureIndex + 1);
     }
 }
 
@@ -1014,8 +992,7 @@ void ModuleGamePracticeUk::OnValidMiss(int32_t index) {
     if (isComboFire) {
         isComboFire = false;
         SetBackGround(false);
-        for (auto& [m, s] : measureIndex2ComMap)
-            if (auto* strip = s.get()) strip->CloseFire();
+        CloseAllFire();
     }
     scorePassCount = 0;
     CreateValidResultFly(0);
@@ -1140,10 +1117,7 @@ bool ModuleGamePracticeUk::UnloadModule(bool destroy) {
     CancelHelpTimer();
     ReleaseAllStrokes();
     UnloadBgm();
-    const std::string id = UserDataUk::currentCourceId;
-    const std::string report = GetMissDataJson();
-    Console::Log(id + ":" + report, Console::boldBlue);
-    if (!gameMissData.empty()) PlayServer::Server().AnalyzLevelFreqInfo(id, report);
+    ReportLevelMisses();
     return true;
 }
 

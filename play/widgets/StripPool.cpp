@@ -56,6 +56,17 @@ void StripPool::ReleaseMeasure(int32_t measure) {
     measureIndex2ComMap.erase(old);
 }
 
+void StripPool::OpenFireOf(int32_t measure) {
+    auto placed = measureIndex2ComMap.find(measure);
+    if (placed == measureIndex2ComMap.end()) return;
+    if (ComUkMeasure* strip = placed->second.get()) strip->OpenFire();
+}
+
+void StripPool::CloseAllFire() {
+    for (auto& s : usingStroke)
+        if (ComUkMeasure* strip = s.get()) strip->CloseFire();
+}
+
 void StripPool::PlaceMeasurePair(int32_t measure, const std::vector<Ref<measureData>>& measures, float x0, float y,
                                  float measureWidth, const FillStroke& fill) {
     for (int32_t n : {measure, measure + 1}) {

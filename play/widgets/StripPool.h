@@ -39,6 +39,10 @@ public:
     ComUkMeasure* PlaceStroke(int32_t measure, const Vec3& at);
     // Releases the strip of `measure`, if it has one.
     void ReleaseMeasure(int32_t measure);
+    // Lights the combo fire on the strip of `measure`, if it has one.
+    void OpenFireOf(int32_t measure);
+    // Puts the combo fire out on every strip in use.
+    void CloseAllFire();
 
     // Fills a new strip with its measure of the chart.
     using FillStroke = std::function<void(ComUkMeasure& strip, const Ref<measureData>& measure)>;
