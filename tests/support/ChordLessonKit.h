@@ -1,8 +1,8 @@
 #pragma once
 // Pieces the chord screens' fixtures share: a beat of a known chord shape
 // and the chart text around measures of such beats, the simple-chord list,
-// text resources cached in a resource manager, and the interface sounds
-// recorded with the game time they were asked.
+// text resources cached in a resource manager, the interface sounds recorded
+// with the game time they were asked, and counts of calls and sounds.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -70,6 +70,16 @@ inline void RecordSounds(std::vector<std::pair<std::string, double>>& sounds) {
         sounds.emplace_back(n, Engine::Get().time());
         cb(SineClip(n, 440, 0.05f));
     };
+}
+
+// How many of `calls` start with `prefix`.
+inline int CountPrefix(const std::vector<std::string>& calls, const std::string& prefix) {
+    return int(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+// How often the sound `name` was asked.
+inline int CountSound(const std::vector<std::pair<std::string, double>>& sounds, const std::string& name) {
+    return int(std::count_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.first == name; }));
 }
 
 }  // namespace zimbrel::test

@@ -195,16 +195,8 @@ protected:
         Verdict(true);
         Pump(1.2);
     }
-    int Count(const std::string& call) {
-        int n = 0;
-        for (const auto& c : world->devices.calls) n += c.rfind(call, 0) == 0;
-        return n;
-    }
-    int SoundCount(const std::string& name) {
-        int n = 0;
-        for (const auto& s : sounds) n += s.first == name;
-        return n;
-    }
+    int Count(const std::string& call) { return test::CountPrefix(world->devices.calls, call); }
+    int SoundCount(const std::string& name) { return test::CountSound(sounds, name); }
     WindowPrompt* Window() { return prompts->promptUI.get(); }
     // The text key of the shown prompt box ("" when none), and its kind.
     std::string PromptText() {

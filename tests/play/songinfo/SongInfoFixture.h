@@ -143,16 +143,8 @@ protected:
         ASSERT_TRUE(world->devices.receiver);
         world->devices.receiver(r);
     }
-    int Count(const std::string& call) {
-        int n = 0;
-        for (const auto& c : world->devices.calls) n += c.rfind(call, 0) == 0;
-        return n;
-    }
-    int SoundCount(const std::string& name) {
-        int n = 0;
-        for (const auto& s : sounds) n += s.first == name;
-        return n;
-    }
+    int Count(const std::string& call) { return test::CountPrefix(world->devices.calls, call); }
+    int SoundCount(const std::string& name) { return test::CountSound(sounds, name); }
 
     std::unique_ptr<test::PlayWorld> world;
     std::unique_ptr<ResourceManager> resources;
