@@ -68,6 +68,10 @@ BluezTransport::~BluezTransport() {
         } catch (const std::exception&) {
         }
     }
+    ReleaseBus();
+}
+
+void BluezTransport::ReleaseBus() {
     characteristic_.reset();
     device_.reset();
     adapter_.reset();
@@ -358,12 +362,7 @@ void BluezTransport::Process() {
         BleLog(std::string("[error] validmanager: system bus lost (") + e.what() + ")");
         bool linked = connecting_ || connected_;
         connecting_ = connected_ = scanning_ = powered_ = false;
-        characteristic_.reset();
-        device_.reset();
-        adapter_.reset();
-        root_.reset();
-        retired_.clear();
-        bus_.reset();
+        ReleaseBus();
         if (linked) events_->Connected(false);
         events_->State(VM_BLE_STATE_ERROR);
         return;
