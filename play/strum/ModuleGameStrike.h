@@ -182,6 +182,8 @@ private:
     int32_t PatternBeatAt(float p, int32_t current) const;
     void HopArrow(int32_t index);
     void BounceState(RefDicObj* item);
+    // Every stroke of the pattern strip can pass again: its state marks off.
+    void ResetStrokeStates();
     void ShowFlash(const char* text, float slide);
     void EndPracticeRun();
     void LoadSong();
