@@ -217,13 +217,7 @@ void ModuleGameStrike::DidfinishTransition() {
     play::ShowNode(*this, "Moon_Anim6", true);
     currentState = EGameStrikeState::ePreview;
     CreateMeasurePreStrike(0, false);
-    for (auto& [index, ref] : allMeasureRef) {
-        RefDicObj* item = ref.get();
-        if (!item) continue;
-        Show(item->GetUINode<UISprite>("StateBg"), false);
-        Show(item->GetUINode<UINode>("State"), false);
-        Show(item->GetUINode<UISprite>("StrokePass"), false);
-    }
+    ResetStrokeStates(false);
     for (auto& arrow : allBasicSpriteMap) Show(arrow.get(), true);
     // One analyser start per opening; it runs until the screen is left.
     StartValidate();

@@ -182,8 +182,9 @@ private:
     int32_t PatternBeatAt(float p, int32_t current) const;
     void HopArrow(int32_t index);
     void BounceState(RefDicObj* item);
-    // Every stroke of the pattern strip can pass again: its state marks off.
-    void ResetStrokeStates();
+    // Every stroke of the pattern strip can pass again: its state marks off,
+    // the state's background shown or hidden.
+    void ResetStrokeStates(bool stateBg);
     void ShowFlash(const char* text, float slide);
     void EndPracticeRun();
     void LoadSong();
