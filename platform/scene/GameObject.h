@@ -77,6 +77,7 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->work_ = WorkOf<T>();
         Attach(std::move(c));
         return raw;
     }
