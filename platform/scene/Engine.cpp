@@ -68,10 +68,6 @@ void Engine::RegisterComponent(Component* c) {
     pending_.push_back(c);
 }
 
-bool Engine::RunsBefore(const Component* a, const Component* b) {
-    return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
-}
-
 bool Engine::Wants(int which, const Component* c) {
     if (which == 0) return !c->started_ || (c->work_ & kWorkUpdate);
     return c->work_ & (which == 1 ? kWorkLateUpdate : kWorkFixedUpdate);
@@ -79,7 +75,7 @@ bool Engine::Wants(int which, const Component* c) {
 
 void Engine::InsertListed(int which, Component* c) {
     auto& list = lists_[which];
-    auto pos = std::upper_bound(list.begin(), list.end(), c, RunsBefore);
+    auto pos = std::upper_bound(list.begin(), list.end(), c, RunOrder{});
     const size_t at = size_t(pos - list.begin());
     list.insert(pos, c);
     c->listed_ |= kListBit[which];
@@ -113,9 +109,10 @@ void Engine::MergePending() {
     if (pending_.empty()) return;
     auto incoming = std::move(pending_);
     pending_.clear();
-    // Registration order, so only a kind that runs earlier than the default
-    // needs a sort.
-    std::stable_sort(incoming.begin(), incoming.end(), RunsBefore);
+    // In registration order: sorted already unless a kind runs earlier or
+    // later than the one registered before it.
+    if (!std::is_sorted(incoming.begin(), incoming.end(), RunOrder{}))
+        std::stable_sort(incoming.begin(), incoming.end(), RunOrder{});
     std::vector<Component*> fresh;
     for (int which = 0; which < 3; ++which) {
         fresh.clear();
@@ -129,10 +126,10 @@ void Engine::MergePending() {
         }
         if (fresh.empty()) continue;
         auto& list = lists_[which];
-        const bool tail = list.empty() || RunsBefore(list.back(), fresh.front());
+        const bool tail = list.empty() || RunOrder{}(list.back(), fresh.front());
         for (Component* c : fresh) c->listed_ |= kListBit[which];
         list.insert(list.end(), fresh.begin(), fresh.end());
-        if (!tail) std::inplace_merge(list.begin(), list.end() - long(fresh.size()), list.end(), RunsBefore);
+        if (!tail) std::inplace_merge(list.begin(), list.end() - long(fresh.size()), list.end(), RunOrder{});
     }
 }
 

@@ -101,7 +101,12 @@ private:
     void QueueDestroy(Component* c);
     void RunHooks(Phase p);
     void RunComponents(int which);
-    static bool RunsBefore(const Component* a, const Component* b);
+    // Update order: UpdateOrder, then registration.
+    struct RunOrder {
+        bool operator()(const Component* a, const Component* b) const {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+        }
+    };
     static bool Wants(int which, const Component* c);
     void MergePending();
     void InsertListed(int which, Component* c);
