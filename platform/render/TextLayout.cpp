@@ -39,6 +39,47 @@ float Width(FontMeasurer& f, const Line& l, int size) {
     for (char32_t cp : l.cps) w += f.Advance(cp, size);
     return w;
 }
+
+Line Slice(const Line& l, size_t from, size_t to) {
+    Line out;
+    out.cps.assign(l.cps.begin() + long(from), l.cps.begin() + long(to));
+    out.colors.assign(l.colors.begin() + long(from), l.colors.begin() + long(to));
+    return out;
+}
+
+// Breaks lines wider than `width` so that there are at most `maxLines` in
+// all: after the last space that still fits, or after the last character
+// that fits when no space does. The spaces at a break are dropped; once the
+// lines are used up, the rest stays on the last one.
+std::vector<Line> Wrap(const std::vector<Line>& lines, FontMeasurer& f, int size, float width, size_t maxLines) {
+    std::vector<Line> out;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        Line rest = lines[li];
+        // Lines still to come need a place of their own.
+        while (out.size() + (lines.size() - li) < maxLines && Width(f, rest, size) > width + 0.01f) {
+            float w = 0;
+            size_t fit = 0;  // characters that fit
+            while (fit < rest.cps.size() && w + f.Advance(rest.cps[fit], size) <= width + 0.01f)
+                w += f.Advance(rest.cps[fit++], size);
+            size_t cut = fit;
+            // A break at a space within what fits (or just after it).
+            for (size_t k = std::min(fit, rest.cps.size() - 1) + 1; k-- > 0;)
+                if (rest.cps[k] == U' ') {
+                    cut = k;
+                    break;
+                }
+            if (cut == 0) cut = std::max<size_t>(fit, 1);
+            size_t end = cut, next = cut;
+            while (end > 0 && rest.cps[end - 1] == U' ') --end;
+            while (next < rest.cps.size() && rest.cps[next] == U' ') ++next;
+            if (end == 0 || next >= rest.cps.size()) break;
+            out.push_back(Slice(rest, 0, end));
+            rest = Slice(rest, next, rest.cps.size());
+        }
+        out.push_back(std::move(rest));
+    }
+    return out;
+}
 }  // namespace
 
 std::vector<ColorRun> TextLayout::ParseEncoding(const std::string& text, Color base, bool supportEncoding) {
@@ -84,21 +125,29 @@ LabelLayout TextLayout::Layout(const UILabel& label, FontMeasurer& font) {
     LabelLayout out;
     Color base = label.color;
     base.a = 1;
-    auto lines = SplitLines(ParseEncoding(label.text(), base, label.supportEncoding));
+    const auto given = SplitLines(ParseEncoding(label.text(), base, label.supportEncoding));
     UIRect rect = label.localRect();
     Vec2 box = rect.size();
     int size = std::max(0, label.fontSize);
     auto blockHeight = [&](int s, size_t n) {
         return n == 0 ? 0.0f : float(n) * font.LineHeight(s) + float(n - 1) * label.spacingY;
     };
+    const bool wraps = label.maxLineCount > 1 && (label.overflowMethod == UILabelOverflow::ShrinkContent ||
+                                                  label.overflowMethod == UILabelOverflow::ClampContent);
+    auto linesAt = [&](int s) {
+        return wraps ? Wrap(given, font, s, box.x, size_t(label.maxLineCount)) : given;
+    };
+    auto lines = linesAt(size);
     if (label.overflowMethod == UILabelOverflow::ShrinkContent) {
         // The largest size at which the text fits the box.
         while (size > 1) {
+            lines = linesAt(size);
             float w = 0;
             for (auto& l : lines) w = std::max(w, Width(font, l, size));
             if (w <= box.x + 0.01f && blockHeight(size, lines.size()) <= box.y + 0.01f) break;
             --size;
         }
+        lines = linesAt(size);
     }
     out.fontSize = size;
     if (size <= 0) return out;

@@ -174,6 +174,7 @@ void RegisterToolkit() {
                       {"ShrinkContent", "ClampContent", "ResizeFreely", "ResizeHeight"});
         tpl::Read(f, "supportEncoding", l.supportEncoding);
         tpl::Read(f, "spacingY", l.spacingY);
+        tpl::Read(f, "maxLineCount", l.maxLineCount);
         std::string text;
         tpl::Read(f, "text", text);
         l.SetText(text);

@@ -112,6 +112,11 @@ public:
     // left out of measurement.
     bool supportEncoding = true;
     float spacingY = 0;
+    // With ShrinkContent or ClampContent: how many lines in all a line wider
+    // than the box may be broken into (at spaces; inside a word only when the
+    // word alone is wider) before the text shrinks or is cut. 0 or 1 keeps
+    // the text's own lines.
+    int maxLineCount = 0;
 
     const std::string& text() const { return text_; }
     void SetText(std::string t);

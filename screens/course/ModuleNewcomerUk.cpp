@@ -1,5 +1,6 @@
 #include "screens/course/ModuleNewcomerUk.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -19,6 +20,17 @@ namespace zimbrel {
 namespace {
 constexpr float kHandDx = 140, kHandDy = -170, kHandRock = 20, kHandRockTime = 0.3f;
 }  // namespace
+
+float ModuleNewcomerUk::StartMove(UIScrollView& view, float handX) {
+    float move = ScrollFor(handX);
+    // Mend: near the start the rule's move of -100 took the map's left edge
+    // past the view's and cut the first level's coin in half; there the map
+    // moves only so far as keeps its start kStartMargin inside the view. A
+    // move that brings a later level into view stays as the rule gives it.
+    UIPanel* panel = view.panel();
+    if (handX <= 1000 && panel) move = std::max(move, panel->ClipRect().min.x + kStartMargin - view.bounds().min.x);
+    return move;
+}
 
 void ModuleNewcomerUk::LoadModule(UIDataPtr) {
     SetModuleActive(true);
@@ -66,7 +78,7 @@ void ModuleNewcomerUk::Init() {
 
     if (UIScrollView* view = play::NodeAs<UIScrollView>(*this, "TypeView")) {
         view->ResetPosition();
-        view->MoveRelative({ScrollFor(hand ? hand->transform().localPosition.x : 0), 0, 0});
+        view->MoveRelative({StartMove(*view, hand ? hand->transform().localPosition.x : 0), 0, 0});
     }
 
     for (int32_t i = 0; i < 6; ++i) {

@@ -12,6 +12,8 @@
 
 namespace zimbrel {
 
+class UIScrollView;
+
 class ModuleNewcomerUk : public Cloneable<ModuleNewcomerUk, UIBaseModule> {
 public:
     Weak<UIButton> backBtn;
@@ -28,6 +30,10 @@ public:
 
     // How far the scroll view's content moves for a hand at local x.
     static float ScrollFor(float handX) { return handX <= 1000 ? -100.0f : -(handX - 1000); }
+    // The move Init makes from the view's start position: ScrollFor, but
+    // near the start never so far that the map's left edge leaves the view.
+    static float StartMove(UIScrollView& view, float handX);
+    static constexpr float kStartMargin = 40;
     // The lesson video the loading screen fetches for level index 1..4.
     static const char* VideoOf(int32_t index);
 

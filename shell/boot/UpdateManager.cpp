@@ -163,7 +163,26 @@ bool UpdateManager::UpdateCource(const std::string& courseText, const std::strin
     return true;
 }
 
-void UpdateManager::Start() { Tasks::Start(BootSequence(), gameObject()); }
+void UpdateManager::Start() {
+    noReplyNoted_ = false;
+    Tasks::Start(BootSequence(), gameObject());
+}
+
+bool UpdateManager::NoReply(const HttpRequest& req) {
+    // No status at all: nothing answered (no address, no network, refused).
+    // A rejected certificate or a server that took the request and then
+    // fell silent is no ordinary offline start.
+    const HttpResult& r = req.result();
+    return !r.error.empty() && r.status == 0 && !r.certificateRejected && !r.timedOut;
+}
+
+void UpdateManager::NoteNoReply(const std::string& what, const HttpRequest& req) {
+    if (!noReplyNoted_)
+        Log::Warning("updater: the content server cannot be reached (" + req.error() +
+                     "); starting offline with the stored content");
+    noReplyNoted_ = true;
+    Log::Info(what + " no reply: " + req.error());
+}
 
 void UpdateManager::SetLabel(const std::string& text) {
     if (GameObject* lb = Engine::Get().Find("Lb_Text"))
@@ -333,7 +352,10 @@ Task UpdateManager::CheckPublish() {
         Narration::Say(std::string("updater: publish status answered: published, newest ") +
                        (Zimbrel::ISNEWEST ? "true" : "false"));
     } else {
-        Log::Error("URL:" + url + "  [error]" + req->error());
+        if (NoReply(*req))
+            NoteNoReply("URL:" + url, *req);
+        else
+            Log::Error("URL:" + url + "  [error]" + req->error());
         Narration::Say(std::string("updater: publish status: no reply (") + req->error() + "); stored flag kept: " +
                        (Zimbrel::ISPUBLISH ? "published" : "not published"));
     }
@@ -385,9 +407,16 @@ Task UpdateManager::DownloadCourses(std::function<void()> completion) {
         // A failed download (a stalled one too) gives empty text, which
         // keeps the stored file.
         const std::string text = req->error().empty() ? req->text() : std::string();
-        if (!req->error().empty()) Log::Warning("Course Download: " + urls[i] + " " + req->error());
         const std::string stored = kCourseFiles[i].stored;
-        bool written = UpdateCource(text, PathUtil::GetPersistentPath() + stored);
+        bool written = false;
+        if (NoReply(*req)) {
+            // Nothing came back, so nothing failed to update: the stored
+            // list stays without an error of its own.
+            NoteNoReply("Course Download: " + urls[i], *req);
+        } else {
+            if (!req->error().empty()) Log::Warning("Course Download: " + urls[i] + " " + req->error());
+            written = UpdateCource(text, PathUtil::GetPersistentPath() + stored);
+        }
         account += (account.empty() ? "" : ", ") + fs::path(stored).filename().string() +
                    (written ? " stored" : " kept");
     }

@@ -28,6 +28,8 @@
 
 namespace zimbrel {
 
+class HttpRequest;
+
 class UILabel;
 
 class UpdateManager : public Component {
@@ -84,6 +86,12 @@ private:
     static Task DownloadCourses(std::function<void()> completion);
     void RepairDamaged();
     void SetLabel(const std::string& text);
+    // A request of the start that reached no server. Starting offline is
+    // ordinary: the first such request says so once, as a warning, and the
+    // stored content serves; each adds an information line of its own.
+    static void NoteNoReply(const std::string& what, const HttpRequest& req);
+    static bool NoReply(const HttpRequest& req);
+    static inline bool noReplyNoted_ = false;
     // What the console account says about this start.
     std::string copyAccount_;
 };

@@ -251,7 +251,7 @@ TEST_F(AccountScreensRoadTest, TheRankingSaysWhenTheServiceCannotBeReached) {
     ASSERT_TRUE(Frames(5, [] { return Shown("rowRank1"); })) << LabelText("lbStatus");
     EXPECT_EQ(LabelText("lbStatus"), "");
     // The deadline of the failed request does not overwrite the answer.
-    Frames(20, [] { return false; });
+    Pump(20);
     EXPECT_EQ(LabelText("lbStatus"), "");
 }
 
@@ -306,7 +306,7 @@ TEST_F(AccountScreensRoadTest, MyRecordingsPlaysSharesAndRemovesATake) {
             EXPECT_EQ(shareWindow()->shareUrl, JQZimbrelServer::ShareFileUrl("rec-9"));
             EXPECT_FALSE(Prompts()->IsLoading());
             mm->CloseWindow(false, EModuleTransitionType::eDirectOpen);
-            Frames(1, [] { return false; });
+            Pump(1);
         } else {
             EXPECT_EQ(PromptText(), Localization::Get("key277"));
             EXPECT_EQ(shareWindow(), nullptr);
@@ -320,7 +320,7 @@ TEST_F(AccountScreensRoadTest, MyRecordingsPlaysSharesAndRemovesATake) {
     ASSERT_TRUE(Tap("btnDelete"));
     // The prompt shows although a refused upload's prompt came before.
     ASSERT_TRUE(Tap("2AttentionBtnNo")) << PromptText();
-    Frames(0.5, [] { return false; });
+    Pump(0.5);
     EXPECT_TRUE(fs::exists(Data("Record/sample_song_record.mp3")));
     EXPECT_TRUE(Shown("rowRecording1"));
     ASSERT_TRUE(Tap("btnDelete"));
@@ -357,7 +357,7 @@ TEST_F(AccountScreensRoadTest, MoreLeadsToTheCacheAndTheLessonVideos) {
     // Negative control: a cancelled removal removes nothing.
     ASSERT_TRUE(Tap("btnClearAll"));
     ASSERT_TRUE(Tap("2AttentionBtnNo"));
-    Frames(0.5, [] { return false; });
+    Pump(0.5);
     EXPECT_TRUE(fs::exists(Data("Video/level2_en.mp4")));
     ASSERT_TRUE(Tap("btnClearAll"));
     ASSERT_TRUE(Tap("2AttentionBtnYes"));
@@ -386,7 +386,7 @@ TEST_F(AccountScreensRoadTest, MoreLeadsToTheCacheAndTheLessonVideos) {
     // Not stored and nothing at the content server: the failure prompt.
     JQZimbrelServer::courseUrl = "http://127.0.0.1:" + std::to_string(test::ClosedPort());
     Prompts()->CloseVideo();
-    Frames(1, [] { return false; });
+    Pump(1);
     ASSERT_TRUE(Tap("rowVideo1"));
     ASSERT_TRUE(Frames(20, [] { return !PromptText().empty(); }));
     EXPECT_EQ(PromptText(), Localization::Get("key276"));

@@ -19,6 +19,7 @@
 #include "shell/boot/AppScenes.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/support/AppRoad.h"
 #include "tests/support/WholeAppTest.h"
 
 namespace zimbrel::test {
@@ -55,18 +56,11 @@ protected:
         auto* root = Zimbrel::GETINSTANCE;
         return root ? root->modulemanager : nullptr;
     }
-    static int OpenModule() {
-        ModuleManager* mm = Modules();
-        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
-    }
-    // Ticks 20 ms frames until `until` holds or the virtual seconds pass.
+    // Virtual frames until `until` holds (see road::Frames), without the
+    // per-frame yield.
     template <class F>
     static bool Run(double seconds, F until) {
-        for (int i = 0; i < int(seconds / 0.02); ++i) {
-            if (until()) return true;
-            Engine::Get().Tick(0.02);
-        }
-        return until();
+        return road::Frames(seconds, until, 0);
     }
     // Ticks until `until` holds, each frame taking the real time gone since
     // the last one, so that the chart's clock and a take read at its real
@@ -87,9 +81,8 @@ protected:
         }
         return until();
     }
-    static void Pump(double seconds) {
-        Run(seconds, [] { return false; });
-    }
+    // Exactly `seconds` of virtual frames.
+    static void Pump(double seconds) { road::Pump(seconds, 0); }
     // Taps (or types into, "name=text") each in turn, then waits for module `id`.
     static bool TapTo(std::vector<std::string> names, int id, double seconds = 20) {
         TapDriver taps(std::move(names));
@@ -105,11 +98,7 @@ protected:
             return taps.done();
         });
     }
-    static std::string Text(const std::string& name) {
-        GameObject* g = FindShown(name);
-        UILabel* l = g ? g->GetComponent<UILabel>() : nullptr;
-        return l ? l->text() : "<no label " + name + ">";
-    }
+    static std::string Text(const std::string& name) { return road::LabelText(name); }
     // The log lines that contain `text`.
     std::vector<std::string> Logged(const std::string& text) {
         std::lock_guard lock(logMutex_);

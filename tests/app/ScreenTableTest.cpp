@@ -12,7 +12,9 @@
 #include <map>
 #include <sstream>
 
+#include "platform/render/TextLayout.h"
 #include "platform/script/LuaState.h"
+#include "platform/ui/FontMetrics.h"
 #include "shell/config/Config.h"
 #include "shell/modules/UIBase.h"
 #include "shell/modules/UIDataFactory.h"
@@ -100,6 +102,21 @@ bool TemplateExists(const std::string& name) {
     return !name.empty() && fs::exists(fs::path(ZIMBREL_SOURCE_DIR) / "package/UI" / (name + ".json"));
 }
 
+// What a learner reads: every shown label that shrinks to fit its box is
+// drawn at no less than 60% of its size. A line far too long for its box
+// shrinks to a smudge; such a label wants room or lines of its own.
+std::string ShrunkLabels(const UIBase& screen) {
+    std::string out;
+    for (UILabel* l : screen.gameObject()->GetComponentsInChildren<UILabel>()) {
+        if (l->overflowMethod != UILabelOverflow::ShrinkContent || l->StripEncoding().empty()) continue;
+        const int drawn = TextLayout::Layout(*l, FontMetrics::Current()).fontSize;
+        if (drawn * 10 < l->fontSize * 6)
+            out += l->gameObject()->name + " \"" + l->text() + "\" drawn at " + std::to_string(drawn) + " of " +
+                   std::to_string(l->fontSize) + "\n";
+    }
+    return out;
+}
+
 class ScreenTableTest : public test::AppRoadTest, public ::testing::WithParamInterface<int> {
 protected:
     // Boot, guest, skip pairing: the main menu.
@@ -150,6 +167,7 @@ TEST_P(ScreenTableTest, OpensFromItsCallerAndGoesBack) {
     EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
     EXPECT_EQ(screen->gameObject()->name.rfind(name, 0), 0u) << screen->gameObject()->name << " is not made from " << name;
     Pump(1);
+    EXPECT_EQ(ShrunkLabels(*screen), "") << "on " << name;
 
     if (c.back != "-") {
         if (!c.back.empty()) {

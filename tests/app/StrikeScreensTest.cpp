@@ -73,7 +73,7 @@ protected:
             return taps.done();
         });
     }
-    static void Wait(double seconds) { RunUntil(seconds, [] { return false; }); }
+    static void Wait(double seconds) { test::road::Pump(seconds, 0); }
     // The error lines of the road since the main menu (the progress sync
     // has no web service address here).
     std::vector<std::string> Errors() const {

@@ -256,7 +256,7 @@ TEST_F(SongScreensRoadTest, TheCatalogueJoinsTheLibraryWhenSignedIn) {
     Reachability::SetFake(NetworkReachability::ReachableViaLocalAreaNetwork);
 
     ASSERT_TRUE(TapTo({"btnLibrary"}, int(EModuleLayerUk::songLibrary)));
-    Run(1, [] { return false; });
+    Pump(1);
     EXPECT_EQ(FindShown("btnSong6"), nullptr);
     EXPECT_EQ(server.RequestCount(), 0u) << "signed out: no catalogue";
     ASSERT_TRUE(TapTo({"btnBack"}, int(EModuleLayerUk::mainUI)));

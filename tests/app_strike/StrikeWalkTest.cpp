@@ -141,7 +141,7 @@ protected:
 
         if (out.road.reachedFinish) {
             // The course's end, and its Back to the strum level.
-            RunUntil(1, [] { return false; });
+            test::road::Pump(1, 0);
             GameObject* stars = FindShown("lbStars");
             out.finishStars = stars ? stars->GetComponent<UILabel>()->text() : "<no lbStars>";
             out.backOnLevel = TapThrough({"btnBack"}, int(EModuleLayerUk::strikeLevel));
@@ -149,7 +149,7 @@ protected:
             // Home: the window closes and Back leads to the strum level.
             out.backOnLevel = TapThrough({"homeBtn"}, int(EModuleLayerUk::strikeLevel));
         }
-        RunUntil(1, [] { return false; });  // the fade ends
+        test::road::Pump(1, 0);  // the fade ends
         out.stars = RowText(row.c_str(), "lbStars");
         GameObject* shown = FindShown(row);
         Transform* mark = shown ? shown->transform().Find("practised") : nullptr;

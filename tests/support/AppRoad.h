@@ -24,17 +24,33 @@ inline int OpenModule() {
 }
 
 // Ticks 20 ms frames until `until` holds, for at most `seconds` of virtual
-// time. Each frame also yields a millisecond of real time to the threads
-// that answer (local servers, loaders), so a few seconds of frames give
-// them a generous wall-clock margin too.
+// time. Each frame also yields `yieldMs` of real time to the threads that
+// answer (local servers, loaders, the sound's output). In a slow
+// (sanitised, loaded) run those threads may still lag behind the frames:
+// then the frames go on, a few ms apart, until as many seconds have passed
+// on the wall clock.
 template <class F>
-bool Frames(double seconds, F until) {
+bool Frames(double seconds, F until, int yieldMs = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (int i = 0; i < int(seconds / 0.02); ++i) {
         if (until()) return true;
         Engine::Get().Tick(0.02);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (yieldMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(yieldMs));
+    }
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (until()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Engine::Get().Tick(0.02);
     }
     return until();
+}
+
+// Exactly `seconds` of virtual frames, each yielding `yieldMs` of real time.
+inline void Pump(double seconds, int yieldMs = 1) {
+    for (int i = 0; i < int(seconds / 0.02); ++i) {
+        Engine::Get().Tick(0.02);
+        if (yieldMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(yieldMs));
+    }
 }
 
 // Taps the names in turn, then waits for module `id` to be the current one.

@@ -13,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/support/AppRoad.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel::test {
@@ -51,20 +52,12 @@ protected:
     }
 
     // The module id of the current screen, or -1.
-    static int OpenModule() {
-        auto* root = Zimbrel::GETINSTANCE;
-        auto* mm = root ? root->modulemanager : nullptr;
-        return mm && mm->CurrentActiveModule ? mm->CurrentActiveModule->moduleID() : -1;
-    }
-    // Ticks 20-ms frames of the virtual clock until `until` holds (at most
-    // `seconds` of virtual time).
+    static int OpenModule() { return road::OpenModule(); }
+    // Ticks 20-ms frames of the virtual clock until `until` holds (see
+    // road::Frames).
     template <class F>
     static bool RunUntil(double seconds, F until) {
-        for (int i = 0; i < int(seconds / 0.02); ++i) {
-            if (until()) return true;
-            Engine::Get().Tick(0.02);
-        }
-        return until();
+        return road::Frames(seconds, until, 0);
     }
     // Taps the named buttons in turn as a finger would, then waits for
     // module `id` to be the current screen.

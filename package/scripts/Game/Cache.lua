@@ -6,6 +6,7 @@
 -- stay, and so does every file the package itself placed there (the assets
 -- its manifest lists, such as the library's covers).
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
 
@@ -81,32 +82,27 @@ function Cache.Show()
     for _, kind in ipairs(Cache.kinds) do
         local count, bytes = Cache.Measure(kind)
         total = total + bytes
-        Kit.SetText(shown, "lb" .. kind.name, Kit.Text(kind.key, count, Cache.SizeText(bytes)))
-        Kit.Show(shown, "btnClear" .. kind.name, count > 0)
+        Common.SetText(shown, "lb" .. kind.name, Kit.Text(kind.key, count, Cache.SizeText(bytes)))
+        Common.Show(shown, "btnClear" .. kind.name, count > 0)
     end
-    Kit.SetText(shown, "lbTotal", Kit.Text("cache.total", Cache.SizeText(total)))
-    Kit.Show(shown, "btnClearAll", total > 0)
+    Common.SetText(shown, "lbTotal", Kit.Text("cache.total", Cache.SizeText(total)))
+    Common.Show(shown, "btnClearAll", total > 0)
 end
 
 Screens.handlers[CACHE] = {
     load = function(screen, data)
         shown = screen
-        Kit.OnClick(screen, "btnBack", Kit.Back)
+        Common.BindBack(screen, Common.Back)
         for _, kind in ipairs(Cache.kinds) do
-            Kit.OnClick(screen, "btnClear" .. kind.name, function() Cache.Clear(kind) end)
+            Common.OnClick(screen, "btnClear" .. kind.name, function() Cache.Clear(kind) end)
         end
-        Kit.OnClick(screen, "btnClearAll", function()
-            local prompts = Managers.promptmanager
-            if not prompts then return Cache.ClearAll() end
-            prompts:ShowPrompt(EAlterType.twoButton, Kit.Text("cache.clear"), Kit.Text("cache.clear.text"),
-                Cache.ClearAll, nil)
+        Common.OnClick(screen, "btnClearAll", function()
+            Common.Confirm(Kit.Text("cache.clear"), Kit.Text("cache.clear.text"), Cache.ClearAll)
         end)
         Cache.Show()
     end,
     unload = function(screen, destroy)
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

@@ -5,6 +5,7 @@
 -- song with those chords; the row's "btnPractice" opens the chord practice
 -- (module 36) for the same lesson first, to learn the chord changes.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
 
@@ -29,19 +30,16 @@ end
 
 Screens.handlers[CHORDTOSTRIKE] = {
     load = function(screen, data)
-        local back = screen:GetUIButton("btnBack")
-        if back then back:SetOnClick(StrumLessons.Back) end
+        Common.BindBack(screen, Common.Back)
         local lessons = ChordToStrike.Lessons()
-        local rows = StrumLessons.Rows(screen, "btnChordLesson", #lessons, 318, 95)
+        local rows = Common.Rows(screen, "btnChordLesson", #lessons, 318, 95)
         for i, go in ipairs(rows) do
             local entry = lessons[i]
             local lesson = entry.data
-            local chords = {}
-            for _, c in ipairs(lesson.chords) do chords[#chords + 1] = c end
-            StrumLessons.SetRowText(go, "lbChords", table.concat(chords, "  "))
-            StrumLessons.SetRowText(go, "lbLesson", lesson.title or lesson.name or "")
-            StrumLessons.SetRowText(go, "lbPattern", StrumLessons.PatternText(lesson.beats))
-            StrumLessons.OnRowClick(go, function()
+            Common.SetLabel(go, "lbChords", StrumLessons.ChordsText(lesson))
+            Common.SetLabel(go, "lbLesson", lesson.title or lesson.name or "")
+            Common.SetLabel(go, "lbPattern", StrumLessons.PatternText(lesson.beats))
+            Common.OnRowClick(go, nil, function()
                 StrumLessons.OpenStrum(entry.level, entry.lesson, lesson, true)
             end)
             -- Each row's practice button gets a name of its own, so a tap

@@ -7,6 +7,7 @@
 -- no answer comes within the deadline the screen says the service could
 -- not be reached.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
 
@@ -25,22 +26,24 @@ Faq.message = 1        -- the chosen prepared message
 Faq.state = ""         -- "", "waiting" (for the topics), "sending", "sent", "unreachable"
 
 local shown = nil
-local generation = 0
-local cancelDeadline = nil
 
 local function status(state, text)
     Faq.state = state
     if state ~= "" and state ~= "waiting" then print("feedback: " .. state) end
-    if shown then Kit.SetText(shown, "lbStatus", text or "") end
+    Common.SetText(shown, "lbStatus", text)
+end
+
+local replies = Common.Replies(function() status("unreachable", Kit.Text("faq.unreachable")) end)
+
+-- Marks choice `chosen` of the buttons prefix .. 1 to prefix .. count.
+local function mark(prefix, count, chosen, on, off)
+    for i = 1, count do Common.SetSprite(shown, prefix .. i, i == chosen and on or off) end
 end
 
 function Faq.ShowAnswer(n)
     if not shown then return end
-    Kit.SetText(shown, "lbAnswer", Kit.Wrap(Kit.Text("faq.a" .. n), Faq.answerWidth))
-    for i = 1, Faq.questions do
-        local s = shown:GetUISprite("btnQuestion" .. i)
-        if s then s.spriteName = (i == n) and "faq_itemOn" or "faq_item" end
-    end
+    Common.SetText(shown, "lbAnswer", Kit.Wrap(Kit.Text("faq.a" .. n), Faq.answerWidth))
+    mark("btnQuestion", Faq.questions, n, "faq_itemOn", "faq_item")
 end
 
 local function labelName(item)
@@ -49,20 +52,12 @@ end
 
 function Faq.ChooseLabel(i)
     Faq.label = Faq.labels[i]
-    if not shown then return end
-    for j = 1, Faq.maxLabels do
-        local s = shown:GetUISprite("btnLabel" .. j)
-        if s then s.spriteName = (j == i) and "faq_labelOn" or "faq_label" end
-    end
+    mark("btnLabel", Faq.maxLabels, i, "faq_labelOn", "faq_label")
 end
 
 function Faq.ChooseMessage(i)
     Faq.message = i
-    if not shown then return end
-    for j = 1, Faq.messages do
-        local s = shown:GetUISprite("btnMessage" .. j)
-        if s then s.spriteName = (j == i) and "faq_itemOn" or "faq_item" end
-    end
+    mark("btnMessage", Faq.messages, i, "faq_itemOn", "faq_item")
 end
 
 local function showLabels(items)
@@ -75,96 +70,83 @@ local function showLabels(items)
     if not shown then return end
     for i = 1, Faq.maxLabels do
         local l = Faq.labels[i]
-        Kit.Show(shown, "btnLabel" .. i, l ~= nil)
-        if l then Kit.SetText(shown, "lbLabel" .. i, l.name) end
+        Common.Show(shown, "btnLabel" .. i, l ~= nil)
+        if l then Common.SetText(shown, "lbLabel" .. i, l.name) end
     end
     if #Faq.labels > 0 then Faq.ChooseLabel(1) end
-    Kit.Show(shown, "btnSend", #Faq.labels > 0)
-    Kit.Show(shown, "inputFeedback", #Faq.labels > 0)
+    Common.Show(shown, "btnSend", #Faq.labels > 0)
+    Common.Show(shown, "inputFeedback", #Faq.labels > 0)
 end
 
 -- Asks for the feedback labels; without them nothing can be sent.
 function Faq.LoadLabels()
     showLabels({})
     Faq.label = nil
-    local mine = generation
-    if not Kit.ServiceReachable() then
-        status("unreachable", Kit.Text("faq.unreachable"))
+    local mine = replies.generation
+    if not Common.ServiceReachable() then
+        replies.unreachable()
         return
     end
     status("waiting", Kit.Text("faq.loading"))
-    Kit.Server():retroactionList(function(items)
+    Common.Server():retroactionList(function(items)
         -- A late answer still counts: the service was only slow.
-        if mine ~= generation or not shown or (Faq.state ~= "waiting" and Faq.state ~= "unreachable") then return end
+        if not replies:Live(mine) or not shown or (Faq.state ~= "waiting" and Faq.state ~= "unreachable") then return end
         showLabels(items)
         status("", #Faq.labels > 0 and "" or Kit.Text("faq.nolabels"))
     end)
-    cancelDeadline = Kit.After(Kit.replyDeadline, function()
-        if mine == generation and shown and Faq.state == "waiting" then
-            status("unreachable", Kit.Text("faq.unreachable"))
-        end
-    end)
+    replies:Wait(function() return shown and Faq.state == "waiting" end)
 end
 
 function Faq.Send()
-    local server = Kit.Server()
+    local server = Common.Server()
     if not server or not Faq.label or Faq.state == "sending" or Faq.state == "waiting" then return false end
-    local mine = generation
+    local mine = replies.generation
     -- The learner's own words when there are any, else the prepared message.
-    local field = shown and Kit.Input(shown, "inputFeedback")
+    local field = shown and Common.Input(shown, "inputFeedback")
     local own = field and field.value:match("^%s*(.-)%s*$") or ""
     local text = own ~= "" and own or Kit.Text("faq.message" .. Faq.message)
     status("sending", Kit.Text("faq.sending"))
     server:sendRetroaction(text, Faq.label.id, function(message)
-        if mine ~= generation or not shown or (Faq.state ~= "sending" and Faq.state ~= "unreachable") then return end
+        if not replies:Live(mine) or not shown or (Faq.state ~= "sending" and Faq.state ~= "unreachable") then return end
         status("sent", Kit.Text("faq.sent", message or ""))
-        local f = Kit.Input(shown, "inputFeedback")
+        local f = Common.Input(shown, "inputFeedback")
         if f then f.value = "" end
     end)
-    if cancelDeadline then cancelDeadline() end
-    cancelDeadline = Kit.After(Kit.replyDeadline, function()
-        if mine == generation and shown and Faq.state == "sending" then
-            status("unreachable", Kit.Text("faq.unreachable"))
-        end
-    end)
+    replies:Wait(function() return shown and Faq.state == "sending" end)
     return true
 end
 
 Screens.handlers[FAQ] = {
     load = function(screen, data)
         shown = screen
-        generation = generation + 1
-        Kit.OnClick(screen, "btnBack", Kit.Back)
+        replies:Renew()
+        Common.BindBack(screen, Common.Back)
         for i = 1, Faq.questions do
-            Kit.SetText(screen, "lbQuestion" .. i, Kit.Text("faq.q" .. i))
-            Kit.OnClick(screen, "btnQuestion" .. i, function() Faq.ShowAnswer(i) end)
+            Common.SetText(screen, "lbQuestion" .. i, Kit.Text("faq.q" .. i))
+            Common.OnClick(screen, "btnQuestion" .. i, function() Faq.ShowAnswer(i) end)
         end
         for i = 1, Faq.maxLabels do
-            Kit.OnClick(screen, "btnLabel" .. i, function() Faq.ChooseLabel(i) end)
+            Common.OnClick(screen, "btnLabel" .. i, function() Faq.ChooseLabel(i) end)
         end
         for i = 1, Faq.messages do
-            Kit.SetText(screen, "lbMessage" .. i, Kit.Text("faq.message" .. i))
-            Kit.OnClick(screen, "btnMessage" .. i, function() Faq.ChooseMessage(i) end)
+            Common.SetText(screen, "lbMessage" .. i, Kit.Text("faq.message" .. i))
+            Common.OnClick(screen, "btnMessage" .. i, function() Faq.ChooseMessage(i) end)
         end
-        Kit.OnClick(screen, "btnSend", Faq.Send)
-        local field = Kit.Input(screen, "inputFeedback")
+        Common.OnClick(screen, "btnSend", Faq.Send)
+        local field = Common.Input(screen, "inputFeedback")
         if field then
             field.value = ""
             field.defaultText = Kit.Text("faq.write")
         end
-        Kit.Show(screen, "inputFeedback", false)
+        Common.Show(screen, "inputFeedback", false)
         Faq.ShowAnswer(1)
         Faq.ChooseMessage(1)
         Faq.LoadLabels()
     end,
     unload = function(screen, destroy)
-        generation = generation + 1
-        if cancelDeadline then cancelDeadline() end
-        cancelDeadline = nil
+        replies:Renew()
         shown = nil
         Faq.state = ""
-        screen:Unload(destroy)
-        return true
     end,
 }
 

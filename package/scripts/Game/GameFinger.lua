@@ -9,6 +9,7 @@
 -- are stored there. A finger lesson the course does not hold is shown
 -- without stars and not opened (its stars would land on another lesson).
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
 
@@ -50,20 +51,17 @@ end
 
 Screens.handlers[GAMEFINGER] = {
     load = function(screen, data)
-        local back = screen:GetUIButton("btnBack")
-        if back then back:SetOnClick(StrumLessons.Back) end
+        Common.BindBack(screen, Common.Back)
         local lessons = GameFinger.Lessons()
-        local rows = StrumLessons.Rows(screen, "btnFingerLesson", #lessons, 260, 120)
+        local rows = Common.Rows(screen, "btnFingerLesson", #lessons, 260, 120)
         for i, go in ipairs(rows) do
             local entry = lessons[i]
             local lesson = entry.data
-            local chords = {}
-            for _, c in ipairs(lesson.chords or {}) do chords[#chords + 1] = c end
-            StrumLessons.SetRowText(go, "lbLesson", lesson.title or lesson.name or "")
-            StrumLessons.SetRowText(go, "lbChords", table.concat(chords, "  "))
-            StrumLessons.SetRowText(go, "lbStars",
+            Common.SetLabel(go, "lbLesson", lesson.title or lesson.name or "")
+            Common.SetLabel(go, "lbChords", StrumLessons.ChordsText(lesson))
+            Common.SetLabel(go, "lbStars",
                 entry.level and StrumLessons.StarsText(entry.level, entry.lesson) or "")
-            StrumLessons.OnRowClick(go, function() GameFinger.Open(entry) end)
+            Common.OnRowClick(go, nil, function() GameFinger.Open(entry) end)
         end
         local empty = screen:GetUILabel("lbEmpty")
         if empty then empty.gameObject:SetActive(#lessons == 0) end

@@ -9,6 +9,7 @@
 -- way the result window would (the first pass reported, the record saved
 -- and synced), or the pass that finished the course would be lost.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
 local Texts = require "Game.Texts"
@@ -48,30 +49,20 @@ function GameFinish.StorePass()
     return true
 end
 
-local function home()
-    local mm = Managers and Managers.modulemanager
-    if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
-end
-
 Screens.handlers[GAMEFINISH] = {
     load = function(screen, data)
         -- Loading runs inside the hand-over, while the play screen's record
         -- is still the current one.
-        local mm = Managers and Managers.modulemanager
+        local mm = Common.Modules()
         local from = mm and mm.CurrentActiveModule
         if not (data and data.isBack) and from and PLAYSCREENS[from:moduleID()] then GameFinish.StorePass() end
         local earned, most = GameFinish.Stars()
-        local l = screen:GetUILabel("lbStars")
-        if l then l.text = Texts.Get("finish.stars", earned, most) end
-        local function bind(name, fn)
-            local b = screen:GetUIButton(name)
-            if b then b:SetOnClick(fn) end
-        end
-        bind("btnHome", home)
-        bind("btnBack", StrumLessons.Back)
+        Common.SetText(screen, "lbStars", Texts.Get("finish.stars", earned, most))
+        Common.OnClick(screen, "btnHome", Common.OpenMain)
+        Common.BindBack(screen, Common.Back)
         -- The fretboard rests with its idle markers.
-        local pm = Managers and Managers.pluginmanager
-        if pm and pm.zimbrelBle then pm.zimbrelBle:ShowContentInfo(true) end
+        local link = Common.Ble()
+        if link then link:ShowContentInfo(true) end
         print("course finished: " .. earned .. " of " .. most .. " stars")
     end,
 }

@@ -7,7 +7,7 @@
 -- level was just unlocked. Back returns to the level select.
 
 local Screens = require "Game.Screens"
-local ScreenTools = require "Game.ScreenTools"
+local Common = require "Game.Common"
 local LevelSelect = require "Game.LevelSelect"
 local StrumLessons = require "Game.StrumLessons"
 
@@ -31,7 +31,7 @@ end
 -- that opens it. The loading screen converts the backing track named under
 -- key 1 of BGMConvert to the WAV resource "1", which the play screens load.
 function GameTypeSelect.OpenLesson(levelIndex, lessonIndex, lesson)
-    local mm = Managers and Managers.modulemanager
+    local mm = Common.Modules()
     if not mm or not lesson then return end
     StrumLessons.SetCurrentCourse(lesson)
     local user = UserDataUk.GetUserData()
@@ -56,9 +56,9 @@ end
 -- Back returns to the level select the level was chosen on, else (a level
 -- reached another way) to the main menu.
 local function back()
-    local mm = Managers and Managers.modulemanager
+    local mm = Common.Modules()
     if not mm then return end
-    if LevelSelect.inHistory and ScreenTools.GoBack() then return end
+    if LevelSelect.inHistory and Common.GoBack() then return end
     mm:JumpModule(UIDataFactory.GetUIData(MAINUI), EModuleTransitionType.eFadeInOut)
 end
 
@@ -91,13 +91,13 @@ Screens.handlers[GAMETYPESELECT] = {
         local user = UserDataUk.GetUserData()
         local base = go0.transform.localPosition
         for i, lesson in ipairs(level.courses) do
-            local go = ScreenTools.Copy(go0, "btnLesson" .. (i - 1))
+            local go = Common.Copy(go0, "btnLesson" .. (i - 1))
             go:SetActive(true)
             go.transform.localPosition = Vector3.new(base.x, base.y + 40 - GameTypeSelect.rowHeight * (i - 1), 0)
-            ScreenTools.SetLabel(go, "lbLesson", lesson.title or lesson.name or "")
+            Common.SetLabel(go, "lbLesson", lesson.title or lesson.name or "")
             local stars = user:GetLevelStar(levelIndex, i - 1)
             local open = user:IsLevelOpen(levelIndex, i - 1)
-            local star = ScreenTools.Child(go, "lessonStar", "UISprite")
+            local star = Common.Child(go, "lessonStar", "UISprite")
             if star then star.spriteName = stars > 1 and "lesson_starOn" or "lesson_starOff" end
             local lock = go.transform:Find("lessonLock")
             if lock then lock.gameObject:SetActive(not open) end

@@ -5,7 +5,7 @@
 -- here. The main menu's Course button opens this screen.
 
 local Screens = require "Game.Screens"
-local ScreenTools = require "Game.ScreenTools"
+local Common = require "Game.Common"
 
 local LEVELSELECT, GAMETYPESELECT = 9, 10
 
@@ -30,7 +30,7 @@ function LevelSelect.Passed(index, level)
 end
 
 function LevelSelect.Open(level)
-    local mm = Managers and Managers.modulemanager
+    local mm = Common.Modules()
     if not mm or not level then return end
     local record = UIDataFactory.GetUIData(GAMETYPESELECT)
     record:AddData("levelData", level)
@@ -43,7 +43,7 @@ Screens.handlers[LEVELSELECT] = {
         if back then
             back:SetOnClick(function()
                 LevelSelect.inHistory = false
-                ScreenTools.GoBack()
+                Common.GoBack()
             end)
         end
         local template = screen:GetUIButton("btnLevel")
@@ -54,12 +54,12 @@ Screens.handlers[LEVELSELECT] = {
         local levels = Config.Instance():gameCourseConfig() or {}
         if #levels == 0 then Debug.LogError("[error] lua: the level select has no course level to show") end
         for i, level in ipairs(levels) do
-            local go = ScreenTools.Copy(go0, "btnLevel" .. i)
+            local go = Common.Copy(go0, "btnLevel" .. i)
             go:SetActive(true)
             go.transform.localPosition = Vector3.new(base.x, base.y - LevelSelect.rowHeight * (i - 1), 0)
             local passed, total = LevelSelect.Passed(i - 1, level)
-            ScreenTools.SetLabel(go, "lbLevel", level.name or "")
-            ScreenTools.SetLabel(go, "lbLevelInfo", passed .. " / " .. total)
+            Common.SetLabel(go, "lbLevel", level.name or "")
+            Common.SetLabel(go, "lbLevelInfo", passed .. " / " .. total)
             local b = go:GetComponent("UIButton")
             if b then b:SetOnClick(function() LevelSelect.Open(level) end) end
         end

@@ -5,6 +5,7 @@
 -- after a confirmation. The window keeps each take's title under the
 -- preference "<song>_record" and its course id under "<song>_record_id".
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
 
@@ -75,7 +76,7 @@ end
 -- Uploads a take and opens the share window with the address the upload
 -- gave. A failed upload shows the web client's own transfer prompt.
 function MyRecording.Share(item)
-    local server = Kit.Server()
+    local server = Common.Server()
     local bytes = File.ReadAllText(item.path)
     if not server or not bytes then
         Debug.LogError("[error] lua: my recordings cannot share " .. item.key)
@@ -87,7 +88,7 @@ function MyRecording.Share(item)
     server:UploadFile(item.title, item.id, bytes, function(shareId)
         if prompts then prompts:CloseLoading() end
         print("my recordings: shared " .. item.key)
-        local mm = Kit.Modules()
+        local mm = Common.Modules()
         if not mm then return end
         local record = ModuleDataViZovir.new()
         record.shareId = shareId
@@ -109,10 +110,8 @@ function MyRecording.Remove(item)
 end
 
 local function confirmRemove(item)
-    local prompts = Managers.promptmanager
-    if not prompts then return MyRecording.Remove(item) end
-    prompts:ShowPrompt(EAlterType.twoButton, Kit.Text("myrecording.remove"),
-        Kit.Text("myrecording.remove.text", item.title), function() MyRecording.Remove(item) end, nil)
+    Common.Confirm(Kit.Text("myrecording.remove"), Kit.Text("myrecording.remove.text", item.title),
+        function() return MyRecording.Remove(item) end)
 end
 
 -- Fills the page's rows from the takes on disk.
@@ -121,40 +120,38 @@ function MyRecording.Show()
     local items = MyRecording.Scan()
     local pages = math.max(1, math.ceil(#items / MyRecording.perPage))
     MyRecording.page = math.max(1, math.min(MyRecording.page, pages))
-    Kit.HideRows(shown, "rowRecording", MyRecording.perPage)
+    Common.HideRows(shown, "rowRecording", MyRecording.perPage)
     local first = (MyRecording.page - 1) * MyRecording.perPage
     for i = 1, MyRecording.perPage do
         local item = items[first + i]
         if not item then break end
-        local row = Kit.Row(shown, "rowRecording", i, 250, 110)
+        local row = Common.Row(shown, "rowRecording", i, 250, 110)
         if row then
-            Kit.RowLabel(row, "lbTitle", item.title)
-            Kit.RowLabel(row, "lbInfo", string.format("%.1f MB", item.bytes / 1048576))
-            Kit.RowClick(row, "btnPlay", function() MyRecording.Play(item) end)
-            Kit.RowClick(row, "btnShare", function() MyRecording.Share(item) end)
-            Kit.RowClick(row, "btnDelete", function() confirmRemove(item) end)
+            Common.SetLabel(row, "lbTitle", item.title)
+            Common.SetLabel(row, "lbInfo", string.format("%.1f MB", item.bytes / 1048576))
+            Common.OnRowClick(row, "btnPlay", function() MyRecording.Play(item) end)
+            Common.OnRowClick(row, "btnShare", function() MyRecording.Share(item) end)
+            Common.OnRowClick(row, "btnDelete", function() confirmRemove(item) end)
         end
     end
-    Kit.SetText(shown, "lbEmpty", #items == 0 and Kit.Text("myrecording.empty") or "")
-    Kit.SetText(shown, "lbPage", pages > 1 and string.format("%d / %d", MyRecording.page, pages) or "")
-    Kit.Show(shown, "btnPrev", MyRecording.page > 1)
-    Kit.Show(shown, "btnNext", MyRecording.page < pages)
+    Common.SetText(shown, "lbEmpty", #items == 0 and Kit.Text("myrecording.empty") or "")
+    Common.SetText(shown, "lbPage", pages > 1 and string.format("%d / %d", MyRecording.page, pages) or "")
+    Common.Show(shown, "btnPrev", MyRecording.page > 1)
+    Common.Show(shown, "btnNext", MyRecording.page < pages)
 end
 
 Screens.handlers[MYRECORDING] = {
     load = function(screen, data)
         shown = screen
         MyRecording.page = 1
-        Kit.OnClick(screen, "btnBack", Kit.Back)
-        Kit.OnClick(screen, "btnPrev", function() MyRecording.page = MyRecording.page - 1; MyRecording.Show() end)
-        Kit.OnClick(screen, "btnNext", function() MyRecording.page = MyRecording.page + 1; MyRecording.Show() end)
+        Common.BindBack(screen, Common.Back)
+        Common.OnClick(screen, "btnPrev", function() MyRecording.page = MyRecording.page - 1; MyRecording.Show() end)
+        Common.OnClick(screen, "btnNext", function() MyRecording.page = MyRecording.page + 1; MyRecording.Show() end)
         MyRecording.Show()
     end,
     unload = function(screen, destroy)
         stopPlaying()
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

@@ -5,12 +5,13 @@
 -- screen when it was opened from there, else to the main menu. Skip goes to
 -- the main menu without pairing.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Texts = require "Game.Texts"
 
 local Pairing = {}
 
-local BLUETOOTH, MAINUI, SETTING = 3, 4, 14
+local BLUETOOTH, SETTING = 3, 14
 
 -- Seconds the "connected" state stays on screen before the screen moves on.
 Pairing.continueDelay = 1.0
@@ -22,33 +23,18 @@ local shown = nil      -- the screen while it is open
 local fromSettings = false
 local connecting = nil -- uuid of the connection under way
 
-local function ble()
-    local pm = Managers and Managers.pluginmanager
-    return pm and pm.zimbrelBle
-end
-
 local function setStatus(text)
-    if not shown then return end
-    local l = shown:GetUILabel("lbStatus")
-    if l then l.text = text end
+    Common.SetText(shown, "lbStatus", text)
 end
 
 local function setIcon(connected)
-    if not shown then return end
-    local s = shown:GetUISprite("bleState")
-    if s then s.spriteName = connected and "bleOn" or "bleOff" end
-end
-
-local function openMain()
-    local mm = Managers and Managers.modulemanager
-    if mm then mm:JumpModule(UIDataFactory.GetUIData(MAINUI), EModuleTransitionType.eFadeInOut) end
+    Common.SetSprite(shown, "bleState", connected and "bleOn" or "bleOff")
 end
 
 local function continue()
-    local mm = Managers and Managers.modulemanager
-    if not mm then return end
-    if fromSettings and mm:GoBack() then return end
-    openMain()
+    if not Common.Modules() then return end
+    if fromSettings and Common.GoBack() then return end
+    Common.OpenMain()
 end
 
 -- The list's rows: "btnDevice1", "btnDevice2", ... made from the hidden
@@ -57,14 +43,7 @@ local function row(i)
     if not shown then return nil end
     local template = shown:GetUIButton("btnDevice")
     if not template then return nil end
-    local holder = template.gameObject.parent
-    local name = "btnDevice" .. i
-    local found = holder.transform:Find(name)
-    local go = found and found.gameObject
-    if not go then
-        go = Tool.InitPrefab(template.gameObject, holder, true)
-        go.name = name
-    end
+    local go = Common.Copy(template.gameObject, "btnDevice" .. i, true)
     go.transform.localPosition = Vector3.new(0, 200 - 130 * (i - 1), 0)
     return go
 end
@@ -77,7 +56,7 @@ local function hideRows()
 end
 
 local function connect(device)
-    local link = ble()
+    local link = Common.Ble()
     if not link or connecting then return end
     connecting = device.uuid
     link:StopScanBLE()
@@ -127,7 +106,7 @@ function Pairing.Add(uuid, name, macid)
 end
 
 function Pairing.Scan()
-    local link = ble()
+    local link = Common.Ble()
     if not link then
         Debug.LogError("[error] lua: the pairing screen has no fretboard link")
         setStatus(Texts.Get("pairing.noBluetooth"))
@@ -145,7 +124,7 @@ Screens.handlers[BLUETOOTH] = {
         shown = screen
         Pairing.found = {}
         connecting = nil
-        local mm = Managers and Managers.modulemanager
+        local mm = Common.Modules()
         local previous = mm and mm.CurrentActiveModule
         fromSettings = previous ~= nil and previous:moduleID() == SETTING
         local template = screen:GetUIButton("btnDevice")
@@ -156,7 +135,7 @@ Screens.handlers[BLUETOOTH] = {
         end
         setIcon(JQZimbrelBLE.IsBleConnect)
         local skip = screen:GetUIButton("btnSkip")
-        if skip then skip:SetOnClick(openMain) end
+        if skip then skip:SetOnClick(Common.OpenMain) end
         local scan = screen:GetUIButton("btnScan")
         if scan then scan:SetOnClick(Pairing.Scan) end
         Pairing.Scan()
@@ -166,11 +145,9 @@ Screens.handlers[BLUETOOTH] = {
         end
     end,
     unload = function(screen, destroy)
-        local link = ble()
+        local link = Common.Ble()
         if link then link:StopScanBLE() end
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

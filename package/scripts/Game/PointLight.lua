@@ -10,6 +10,7 @@
 -- only tries lights out: nothing is kept. Leaving lights the idle markers
 -- again.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
 local Texts = require "Game.Texts"
@@ -27,11 +28,6 @@ PointLight.chosen = {}   -- item ("string:fret") -> true
 PointLight.custom = false
 
 local shown = nil
-
-local function ble()
-    local pm = Managers and Managers.pluginmanager
-    return pm and pm.zimbrelBle
-end
 
 -- The items of a stored marker text: split on "@", empty pieces dropped,
 -- only well-formed items on the board kept.
@@ -65,9 +61,7 @@ local function stored()
 end
 
 local function status(key)
-    if not shown then return end
-    local l = shown:GetUILabel("lbStatus")
-    if l then l.text = Texts.Get(key, #PointLight.Items()) end
+    Common.SetText(shown, "lbStatus", Texts.Get(key, #PointLight.Items()))
 end
 
 local function point(s, f)
@@ -90,7 +84,7 @@ end
 -- Lights the chosen positions on the instrument (the link raises the
 -- string numbers for the ukulele and sends nothing while unconnected).
 function PointLight.Send()
-    local link = ble()
+    local link = Common.Ble()
     if link then link:SendLeftData(PointLight.Items(), true) end
 end
 
@@ -141,13 +135,7 @@ local function build(screen)
     proto.gameObject:SetActive(false)
     for s = 1, PointLight.strings do
         for f = 1, PointLight.frets do
-            local name = "point" .. s .. "_" .. f
-            local found = board.gameObject.transform:Find(name)
-            local go = found and found.gameObject
-            if not go then
-                go = Tool.InitPrefab(proto.gameObject, board.gameObject, true)
-                go.name = name
-            end
+            local go = Common.Copy(proto.gameObject, "point" .. s .. "_" .. f, true)
             go:SetActive(true)
             go.transform.localPosition = Vector3.new(-700 + 100 * (f - 1), -150 + 100 * (s - 1), 0)
             local b = go:GetComponent("UIButton")
@@ -167,7 +155,7 @@ Screens.handlers[POINTLIGHT] = {
             b.gameObject:SetActive(visible)
             b:SetOnClick(fn)
         end
-        bind("btnBack", StrumLessons.Back, true)
+        bind("btnBack", Common.Back, true)
         bind("btnSave", PointLight.Save, PointLight.custom)
         bind("btnReset", PointLight.Reset, PointLight.custom)
         bind("btnClear", function() PointLight.Set({}) status("pointlight.count") end, true)
@@ -181,10 +169,8 @@ Screens.handlers[POINTLIGHT] = {
     end,
     unload = function(screen, destroy)
         shown = nil
-        local link = ble()
+        local link = Common.Ble()
         if link then link:ShowContentInfo(true) end
-        screen:Unload(destroy)
-        return true
     end,
 }
 

@@ -6,6 +6,7 @@
 -- reached: at once when no request can go out, else when no reply came
 -- within the deadline (a failed transfer calls nothing back).
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
 
@@ -18,8 +19,6 @@ Ranking.items = {}
 Ranking.state = ""   -- "waiting", "shown", "empty", "unreachable"
 
 local shown = nil
-local generation = 0
-local cancelDeadline = nil
 
 -- The first of several keys an item may carry its value under.
 local function field(item, ...)
@@ -46,32 +45,34 @@ local function setState(state, text)
     Ranking.state = state
     print("ranking: " .. state)
     if shown then
-        Kit.SetText(shown, "lbStatus", text or "")
-        Kit.Show(shown, "btnRetry", state == "unreachable" or state == "empty")
+        Common.SetText(shown, "lbStatus", text or "")
+        Common.Show(shown, "btnRetry", state == "unreachable" or state == "empty")
     end
 end
+
+local replies = Common.Replies(function() setState("unreachable", Kit.Text("ranking.unreachable")) end)
 
 local function fill(items)
     Ranking.items = items or {}
     if not shown then return end
-    Kit.HideRows(shown, "rowRank", Ranking.rows)
+    Common.HideRows(shown, "rowRank", Ranking.rows)
     for i = 1, math.min(#Ranking.items, Ranking.rows) do
         local item = Ranking.items[i]
-        local row = Kit.Row(shown, "rowRank", i, 260, 80)
+        local row = Common.Row(shown, "rowRank", i, 260, 80)
         if row then
-            Kit.RowLabel(row, "lbPlace", tostring(i))
-            Kit.RowLabel(row, "lbTitle", Ranking.Title(item))
-            Kit.RowLabel(row, "lbOwner", Ranking.Owner(item))
+            Common.SetLabel(row, "lbPlace", tostring(i))
+            Common.SetLabel(row, "lbTitle", Ranking.Title(item))
+            Common.SetLabel(row, "lbOwner", Ranking.Owner(item))
             local likes = Ranking.Likes(item)
-            Kit.RowLabel(row, "lbLikes", tostring(likes))
+            Common.SetLabel(row, "lbLikes", tostring(likes))
             local liked = false
-            Kit.RowClick(row, "btnLike", function()
-                local server = Kit.Server()
+            Common.OnRowClick(row, "btnLike", function()
+                local server = Common.Server()
                 local id = field(item, "id", "shareid", "fileid")
                 if not server or not id then return end
                 liked = not liked
                 server:GiveGood(tostring(id), liked)
-                Kit.RowLabel(row, "lbLikes", tostring(likes + (liked and 1 or 0)))
+                Common.SetLabel(row, "lbLikes", tostring(likes + (liked and 1 or 0)))
             end)
         end
     end
@@ -79,29 +80,21 @@ end
 
 -- Asks the web service for the ranking and shows what comes back.
 function Ranking.Load(songRank, songid)
-    generation = generation + 1
-    local mine = generation
-    if cancelDeadline then cancelDeadline() end
-    cancelDeadline = nil
+    local mine = replies:Renew()
     fill({})
-    if not Kit.ServiceReachable() then
-        setState("unreachable", Kit.Text("ranking.unreachable"))
+    if not Common.ServiceReachable() then
+        replies.unreachable()
         return
     end
     setState("waiting", Kit.Text("ranking.loading"))
-    Kit.Server():SearchRanking(songRank, songid or "", Ranking.rows, function(totalPages, items)
-        if mine ~= generation or not shown then return end
-        if cancelDeadline then cancelDeadline() end
-        cancelDeadline = nil
+    Common.Server():SearchRanking(songRank, songid or "", Ranking.rows, function(totalPages, items)
+        if not replies:Live(mine) or not shown then return end
+        replies:Stop()
         fill(items)
         if #Ranking.items == 0 then setState("empty", Kit.Text("ranking.empty"))
         else setState("shown", "") end
     end)
-    cancelDeadline = Kit.After(Kit.replyDeadline, function()
-        if mine == generation and shown and Ranking.state == "waiting" then
-            setState("unreachable", Kit.Text("ranking.unreachable"))
-        end
-    end)
+    replies:Wait(function() return shown and Ranking.state == "waiting" end)
 end
 
 -- What the caller asked for: a song's ranking or the general one.
@@ -116,18 +109,14 @@ Screens.handlers[RANKING] = {
     load = function(screen, data)
         shown = screen
         local songRank, songid = request(data)
-        Kit.SetText(screen, "Title", Kit.Text(songRank and "ranking.song" or "ranking.title"))
-        Kit.OnClick(screen, "btnBack", Kit.Back)
-        Kit.OnClick(screen, "btnRetry", function() Ranking.Load(songRank, songid) end)
+        Common.SetText(screen, "Title", Kit.Text(songRank and "ranking.song" or "ranking.title"))
+        Common.BindBack(screen, Common.Back)
+        Common.OnClick(screen, "btnRetry", function() Ranking.Load(songRank, songid) end)
         Ranking.Load(songRank, songid)
     end,
     unload = function(screen, destroy)
-        generation = generation + 1
-        if cancelDeadline then cancelDeadline() end
-        cancelDeadline = nil
+        replies:Renew()
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

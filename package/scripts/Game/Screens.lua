@@ -2,6 +2,8 @@
 -- registered with its template name from the configuration; a new screen
 -- gets the three hooks of the script screen base.
 
+local Common = require "Game.Common"
+
 local Screens = {}
 
 -- login, bluetooth, mainUI, tune, levelSelect, gameTypeSelect, songLibrary,
@@ -11,39 +13,11 @@ local Screens = {}
 Screens.ids = { 2, 3, 4, 8, 9, 10, 11, 15, 16, 18, 20, 21, 23, 26, 27, 32, 33, 34, 35, 37, 40, 41 }
 
 -- Per module id: an optional table of handlers { load(screen, data),
--- unload(screen, destroy) -> bool, transitioned(screen) } set by the screens.
+-- unload(screen, destroy), transitioned(screen) } set by the screens. An
+-- unload that returns nothing is followed by the screen's own unload (the
+-- usual case: the handler lets go of what it holds); one that returns a
+-- verdict has unloaded the screen itself, or refused.
 Screens.handlers = {}
-
-local function setText(screen, name, text)
-    local l = screen:GetUILabel(name)
-    if l then l.text = text end
-end
-
-local function onClick(screen, name, fn)
-    local b = screen:GetUIButton(name)
-    if b then b:SetOnClick(fn) end
-end
-
-local function modules()
-    return Managers and Managers.modulemanager
-end
-
-local function goBack()
-    local mm = modules()
-    if mm then mm:GoBack() end
-end
-
-local function openMain()
-    local mm = modules()
-    if mm then mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut) end
-end
-
--- Opens the screen of module `id` with a fresh record of its own, keeping
--- the current screen in the history for its Back.
-local function open(id)
-    local mm = modules()
-    if mm then mm:OpenModule(UIDataFactory.GetUIData(id), EModuleTransitionType.eFadeInOut) end
-end
 
 -- login (2): Game/SignIn.lua.
 
@@ -54,16 +28,14 @@ end
 -- The other buttons open their screens over the menu the same way.
 Screens.handlers[4] = {
     load = function(screen, data)
-        onClick(screen, "btnNewcomer", function() open(EModuleLayerUk.newComer) end)
-        onClick(screen, "btnCourse", function() open(EModuleLayerUk.levelSelect) end)
-        onClick(screen, "btnSettings", function() open(EModuleLayerUk.setting) end)
-        onClick(screen, "btnChordLibrary", function() open(EModuleLayerUk.chordLibrary) end)
-        onClick(screen, "btnLibrary", function() open(EModuleLayerUk.songLibrary) end)
-        onClick(screen, "btnSongSearch", function() open(EModuleLayerUk.songSearch) end)
-        onClick(screen, "btnStrike", function() open(EModuleLayerUk.strike) end)
-        onClick(screen, "btnUserCenter", function() open(EModuleLayerUk.usercenter) end)
-        onClick(screen, "btnTuner", function() open(EModuleLayerUk.tune) end)
-        onClick(screen, "btnUtil", function() open(EModuleLayerUk.util) end)
+        local entries = {
+            btnNewcomer = "newComer", btnCourse = "levelSelect", btnSettings = "setting",
+            btnChordLibrary = "chordLibrary", btnLibrary = "songLibrary", btnSongSearch = "songSearch",
+            btnStrike = "strike", btnUserCenter = "usercenter", btnTuner = "tune", btnUtil = "util",
+        }
+        for button, layer in pairs(entries) do
+            Common.OnClick(screen, button, function() Common.Open(EModuleLayerUk[layer]) end)
+        end
     end,
 }
 
@@ -94,7 +66,10 @@ function Screens.Init(data, screen)
         if handler.load then handler.load(screen, moduledata) end
     end
     screen.OnUnloadModule = function(destroy)
-        if handler.unload then return handler.unload(screen, destroy) end
+        if handler.unload then
+            local verdict = handler.unload(screen, destroy)
+            if verdict ~= nil then return verdict end
+        end
         screen:Unload(destroy)
         return true
     end

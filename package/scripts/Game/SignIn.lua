@@ -237,8 +237,6 @@ Screens.handlers[LOGIN] = {
         local c = input("inputCode")
         if c then c.value = "" end
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

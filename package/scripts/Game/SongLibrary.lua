@@ -5,7 +5,7 @@
 
 local Screens = require "Game.Screens"
 local SongList = require "Game.SongList"
-local ScreenTools = require "Game.ScreenTools"
+local Common = require "Game.Common"
 
 local SONGLIBRARY = 11
 
@@ -25,7 +25,7 @@ Screens.handlers[SONGLIBRARY] = {
         -- Back from the song information screen keeps the page it left.
         local page = (data and data.isBack and SongLibrary.page) or 1
         grid:Show(songs, page)
-        ScreenTools.BindBack(screen)
+        Common.BindBack(screen)
         print("song library: " .. #songs .. " songs")
     end,
     unload = function(screen, destroy)
@@ -34,8 +34,6 @@ Screens.handlers[SONGLIBRARY] = {
             grid:Release()
             grid = nil
         end
-        screen:Unload(destroy)
-        return true
     end,
 }
 

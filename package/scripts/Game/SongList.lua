@@ -7,7 +7,7 @@
 -- information screen's practice button plays ("enterVelmorPractice").
 
 local Configuration = require "Game.Configuration"
-local ScreenTools = require "Game.ScreenTools"
+local Common = require "Game.Common"
 local StrumLessons = require "Game.StrumLessons"
 
 local SongList = {}
@@ -224,7 +224,7 @@ end
 -- Opens the song information screen for `song`, keeping the caller in the
 -- history so that its Back returns there.
 function SongList.Open(song)
-    local mm = Managers and Managers.modulemanager
+    local mm = Common.Modules()
     if not mm or not song then return end
     SongList.SetCurrent(song)
     local stroke, key = SongList.ChartFacts(chartOf(song))
@@ -240,8 +240,7 @@ end
 -- first page, which arrives later through `onCatalogue(all)`.
 function SongList.Load(onCatalogue)
     local package = SongList.Package()
-    local pm = Managers and Managers.pluginmanager
-    local server = pm and pm.zimbrelServer
+    local server = Common.Server()
     if server and JQZimbrelServer.islogin and JQZimbrelServer.NetAvalible() then
         server:SearchLibrary(1, SongList.cataloguePageSize, function(_, _, _, items)
             local all = SongList.Merge(package, SongList.FromCatalogue(items))
@@ -280,7 +279,7 @@ end
 
 function Grid:Card(i)
     if not self.template then return nil end
-    local go = ScreenTools.Copy(self.template, "btnSong" .. i)
+    local go = Common.Copy(self.template, "btnSong" .. i)
     local base = self.template.transform.localPosition
     local col, row = (i - 1) % self.columns, (i - 1) // self.columns
     go.transform.localPosition = Vector3.new(base.x + col * self.cardWidth, base.y - row * self.cardHeight, 0)
@@ -294,8 +293,7 @@ end
 function Grid:Cover(tex, name)
     if not tex then return end
     tex.mainTexture = nil
-    local pm = Managers and Managers.pluginmanager
-    local server = pm and pm.zimbrelServer
+    local server = Common.Server()
     if not server or name == "" then return end
     local cover = self.covers[name]
     if cover and cover.texture then
@@ -326,9 +324,9 @@ function Grid:Show(songs, page)
         if go then
             go:SetActive(song ~= nil)
             if song then
-                ScreenTools.SetLabel(go, "lbTitle", song.title)
-                ScreenTools.SetLabel(go, "lbSinger", song.singer)
-                self:Cover(ScreenTools.Child(go, "texCover", "UITexture"), song.coverName)
+                Common.SetLabel(go, "lbTitle", song.title)
+                Common.SetLabel(go, "lbSinger", song.singer)
+                self:Cover(Common.Child(go, "texCover", "UITexture"), song.coverName)
                 local b = go:GetComponent("UIButton")
                 if b then b:SetOnClick(function() SongList.Open(song) end) end
             end
@@ -349,7 +347,7 @@ end
 function Grid:Release()
     for i = 1, self.perPage do
         local go = self:Card(i)
-        local tex = go and ScreenTools.Child(go, "texCover", "UITexture")
+        local tex = go and Common.Child(go, "texCover", "UITexture")
         if tex then tex.mainTexture = nil end
     end
     self.covers = {}

@@ -7,7 +7,7 @@
 
 local Screens = require "Game.Screens"
 local SongList = require "Game.SongList"
-local ScreenTools = require "Game.ScreenTools"
+local Common = require "Game.Common"
 
 local SONGSEARCH = 27
 
@@ -69,10 +69,10 @@ local function buildKeys(screen)
     local holder = go0.parent
     local base = go0.transform.localPosition
     local function key(name, text, x, y)
-        local go = ScreenTools.Copy(go0, name)
+        local go = Common.Copy(go0, name)
         go:SetActive(true)
         go.transform.localPosition = Vector3.new(x, y, 0)
-        ScreenTools.SetLabel(go, "lbKey", text)
+        Common.SetLabel(go, "lbKey", text)
         local b = go:GetComponent("UIButton")
         if b then b:SetOnClick(function() SongSearch.Type(text == "" and " " or text) end) end
     end
@@ -105,13 +105,10 @@ Screens.handlers[SONGSEARCH] = {
             end
         end)
         buildKeys(screen)
-        local function bind(name, fn)
-            local b = screen:GetUIButton(name)
-            if b then b:SetOnClick(fn) end
-        end
+        local function bind(name, fn) Common.OnClick(screen, name, fn) end
         bind("btnDelete", SongSearch.Delete)
         bind("btnClear", function() SongSearch.SetQuery("") end)
-        ScreenTools.BindBack(screen)
+        Common.BindBack(screen)
         -- A new search starts empty; coming back from a song keeps the text.
         if not (data and data.isBack) then SongSearch.query = "" end
         refresh()
@@ -122,8 +119,6 @@ Screens.handlers[SONGSEARCH] = {
             grid = nil
         end
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

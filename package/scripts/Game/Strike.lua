@@ -3,6 +3,7 @@
 -- opening that level's strum lessons (module 32); the chord-to-strum list
 -- (module 33) and the finger course (module 41); Back to the menu.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
 local Texts = require "Game.Texts"
@@ -12,7 +13,7 @@ local Strike = {}
 local STRIKE, STRIKELEVEL, CHORDTOSTRIKE, GAMEFINGER = 23, 32, 33, 41
 
 local function open(id, fill)
-    local mm = Managers and Managers.modulemanager
+    local mm = Common.Modules()
     if not mm then return end
     local record = UIDataFactory.GetUIData(id)
     if not record then
@@ -40,22 +41,19 @@ end
 Screens.handlers[STRIKE] = {
     load = function(screen, data)
         local levels = Config.Instance():gameCourseConfig() or {}
-        local rows = StrumLessons.Rows(screen, "btnStrikeLevel", #levels, 200, 130)
+        local rows = Common.Rows(screen, "btnStrikeLevel", #levels, 200, 130)
         for i, go in ipairs(rows) do
             local level = levels[i]
             local count = level.courses and #level.courses or 0
-            StrumLessons.SetRowText(go, "lbLevel", level.name or "")
-            StrumLessons.SetRowText(go, "lbLessons",
+            Common.SetLabel(go, "lbLevel", level.name or "")
+            Common.SetLabel(go, "lbLessons",
                 Texts.Get("strike.lessons", count))
-            StrumLessons.OnRowClick(go, function() Strike.OpenLevel(i - 1) end)
+            Common.OnRowClick(go, nil, function() Strike.OpenLevel(i - 1) end)
         end
-        local function bind(name, fn)
-            local b = screen:GetUIButton(name)
-            if b then b:SetOnClick(fn) end
-        end
+        local function bind(name, fn) Common.OnClick(screen, name, fn) end
         bind("btnChordToStrike", function() open(CHORDTOSTRIKE) end)
         bind("btnFinger", function() open(GAMEFINGER) end)
-        bind("btnBack", StrumLessons.Back)
+        bind("btnBack", Common.Back)
         print("strum home opened: " .. #levels .. " levels")
     end,
 }

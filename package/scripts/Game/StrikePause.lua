@@ -8,6 +8,7 @@
 -- Leave goes back to the screen the lesson was chosen on. However the
 -- window goes, game time runs again.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local StrumLessons = require "Game.StrumLessons"
 
@@ -16,20 +17,16 @@ local StrikePause = {}
 local STRIKEPAUSE, GAMESTRIKE = 35, 31
 local SONG_STAGE = 3 -- ModuleGameStrike.EGameStrikeState.eGameStart
 
-local function modules()
-    return Managers and Managers.modulemanager
-end
-
 -- The trainer under the window, when it is the current screen.
 local function trainer()
-    local mm = modules()
+    local mm = Common.Modules()
     local current = mm and mm.currentUIModule
     if current and current:GetModuleID() == GAMESTRIKE then return current end
     return nil
 end
 
 function StrikePause.Continue()
-    local mm = modules()
+    local mm = Common.Modules()
     if not mm then return end
     Time.timeScale = 1
     mm:CloseWindow(false, EModuleTransitionType.eFadeInOut)
@@ -43,21 +40,18 @@ function StrikePause.Continue()
 end
 
 function StrikePause.Leave()
-    local mm = modules()
+    local mm = Common.Modules()
     if not mm then return end
     Time.timeScale = 1
     mm:CloseWindow(false, EModuleTransitionType.eDirectOpen)
     print("strum pause: leave")
-    StrumLessons.Back()
+    Common.Back()
 end
 
 Screens.handlers[STRIKEPAUSE] = {
     load = function(screen, data)
         Time.timeScale = 0
-        local function bind(name, fn)
-            local b = screen:GetUIButton(name)
-            if b then b:SetOnClick(fn) end
-        end
+        local function bind(name, fn) Common.OnClick(screen, name, fn) end
         bind("btnGo", StrikePause.Continue)
         bind("btnRestart", function()
             local restart = data and data:GetData("repracticeAction")
@@ -73,8 +67,6 @@ Screens.handlers[STRIKEPAUSE] = {
     end,
     unload = function(screen, destroy)
         Time.timeScale = 1
-        screen:Unload(destroy)
-        return true
     end,
 }
 

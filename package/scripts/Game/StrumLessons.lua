@@ -1,12 +1,14 @@
 -- What the strum screens share: the current-course names a lesson sets on
 -- the progress record, the two ways a lesson is opened (the strum trainer,
 -- module 31, and the chord practice, module 36, each through the loading
--- screen), and the rows of a list made from a template row.
+-- screen), and the texts of a lesson's row.
 --
 -- A lesson is opened with OpenModule on the loading screen, so the screen
 -- that chose it stays in the history: the loading screen jumps on to the
 -- play screen (replacing itself), and the play screen's Back, its result
 -- window's Home and its pause window's Leave come back to the chooser.
+
+local Common = require "Game.Common"
 
 local StrumLessons = {}
 
@@ -29,10 +31,6 @@ function StrumLessons.SetCurrentCourse(lesson)
     UserDataUk.currentCourceLyricName = (lesson and lesson.lyric) or ""
 end
 
-local function modules()
-    return Managers and Managers.modulemanager
-end
-
 -- Level and lesson indices (0-based) select where the result window stores
 -- the stars: the course list the lesson came from.
 local function select(levelIndex, lessonIndex)
@@ -42,7 +40,7 @@ local function select(levelIndex, lessonIndex)
 end
 
 local function load(record, withMusic)
-    local mm = modules()
+    local mm = Common.Modules()
     if not mm then return nil end
     local request = ModuleDataUkLoading.new()
     local list = { ResHandle.new(UserDataUk.currentCourceGtpName, EResType.Cource) }
@@ -54,6 +52,14 @@ local function load(record, withMusic)
     request.loadList = list
     request.moduleToLoad = record
     mm:OpenModule(request, EModuleTransitionType.eFadeInOut)
+    return record
+end
+
+-- The key chord and pass marks a play screen's record takes from its lesson.
+local function marks(record, lesson)
+    record.keyChord = lesson.keychord or ""
+    record.keyChordPercent = lesson.keychordpercent or 0
+    record.reqPassPercent = lesson.req or 0
     return record
 end
 
@@ -78,9 +84,7 @@ function StrumLessons.OpenStrum(levelIndex, lessonIndex, lesson, fromChord)
     local record = ModuleDataGameStrikeUk.new()
     record.ukStrikeData = lesson
     record.fromChord = fromChord == true
-    record.keyChord = lesson.keychord or ""
-    record.keyChordPercent = lesson.keychordpercent or 0
-    record.reqPassPercent = lesson.req or 0
+    marks(record, lesson)
     print("strum lesson opened: " .. (lesson.name or ""))
     return load(record, true)
 end
@@ -92,63 +96,16 @@ function StrumLessons.OpenPractice(levelIndex, lessonIndex, lesson)
     -- The chord practice plays no backing track.
     UserDataUk.currentCourceMusicName = ""
     select(levelIndex, lessonIndex)
-    local record = ModuleDataGamePracticeUk.new()
-    record.keyChord = lesson.keychord or ""
-    record.keyChordPercent = lesson.keychordpercent or 0
-    record.reqPassPercent = lesson.req or 0
+    local record = marks(ModuleDataGamePracticeUk.new(), lesson)
     print("chord practice opened: " .. (lesson.name or ""))
     return load(record, false)
 end
 
--- Row `i` (1-based) of a list: a copy of the hidden template button named
--- `template`, called template .. (i - 1), `step` units below the one
--- before, made once and reused on later openings. Rows of an earlier
--- opening beyond `count` are hidden.
-function StrumLessons.Rows(screen, template, count, top, step)
-    local proto = screen:GetUIButton(template)
-    if not proto then
-        Debug.LogError("[error] lua: the template has no row " .. template)
-        return {}
-    end
-    proto.gameObject:SetActive(false)
-    local holder = proto.gameObject.parent
-    local rows = {}
-    local i = 1
-    while true do
-        local name = template .. (i - 1)
-        local found = holder.transform:Find(name)
-        local go = found and found.gameObject
-        if i > count then
-            if not go then break end
-            go:SetActive(false)
-        else
-            if not go then
-                go = Tool.InitPrefab(proto.gameObject, holder, true)
-                go.name = name
-            end
-            go:SetActive(true)
-            go.transform.localPosition = Vector3.new(proto.gameObject.transform.localPosition.x, top - step * (i - 1), 0)
-            rows[i] = go
-        end
-        i = i + 1
-    end
-    return rows
-end
-
--- The component of a row's child, or nil.
-function StrumLessons.Child(go, name, component)
-    local t = go and go.transform:Find(name)
-    return t and t.gameObject:GetComponent(component)
-end
-
-function StrumLessons.SetRowText(go, name, text)
-    local l = StrumLessons.Child(go, name, "UILabel")
-    if l then l.text = text end
-end
-
-function StrumLessons.OnRowClick(go, fn)
-    local b = go and go:GetComponent("UIButton")
-    if b then b:SetOnClick(fn) end
+-- A lesson's chords, two spaces apart.
+function StrumLessons.ChordsText(lesson)
+    local chords = {}
+    for _, c in ipairs(lesson.chords or {}) do chords[#chords + 1] = c end
+    return table.concat(chords, "  ")
 end
 
 -- A strum pattern as arrows: down for -1, up for other strokes, a dot for a
@@ -169,16 +126,6 @@ function StrumLessons.StarsText(levelIndex, lessonIndex)
     local stars = UserDataUk.GetUserData():GetLevelStar(levelIndex, lessonIndex)
     if stars <= 0 then return "" end
     return string.rep("★", math.min(stars, 3))
-end
-
--- The screen's Back: back through the history, or the main menu when the
--- screen was reached by a jump and there is nothing to go back to.
-function StrumLessons.Back()
-    local mm = modules()
-    if not mm then return end
-    if not mm:GoBack() then
-        mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut)
-    end
 end
 
 return StrumLessons

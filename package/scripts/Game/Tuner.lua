@@ -7,6 +7,7 @@
 -- keeps the analyser running when it found it running and hands the verdict
 -- receiver back on leaving; otherwise it starts the analyser and stops it.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Texts = require "Game.Texts"
 
@@ -39,9 +40,7 @@ local function audio()
 end
 
 local function label(name, text)
-    if not shown then return end
-    local l = shown:GetUILabel(name)
-    if l then l.text = text end
+    Common.SetText(shown, name, text)
 end
 
 local function setNeedle(cents)
@@ -54,9 +53,7 @@ local function setNeedle(cents)
 end
 
 local function setLight(on)
-    if not shown then return end
-    local s = shown:GetUISprite("tuneLight")
-    if s then s.spriteName = on and "tune_lightOn" or "tune_lightOff" end
+    Common.SetSprite(shown, "tuneLight", on and "tune_lightOn" or "tune_lightOff")
 end
 
 -- Cents from `target` to `heard` (both above 0).
@@ -140,15 +137,7 @@ Screens.handlers[TUNE] = {
             local b = screen:GetUIButton("btnString" .. i)
             if b then b:SetOnClick(function() Tuner.Choose(i) end) end
         end
-        local back = screen:GetUIButton("btnBack")
-        if back then
-            back:SetOnClick(function()
-                local mm = Managers and Managers.modulemanager
-                if not (mm and mm:GoBack()) and mm then
-                    mm:JumpModule(UIDataFactory.GetUIData(EModuleLayerUk.mainUI), EModuleTransitionType.eFadeInOut)
-                end
-            end)
-        end
+        Common.BindBack(screen, Common.Back)
         Tuner.Choose(Tuner.current)
     end,
     unload = function(screen, destroy)
@@ -161,8 +150,6 @@ Screens.handlers[TUNE] = {
         previousReceiver = nil
         startedHere = false
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

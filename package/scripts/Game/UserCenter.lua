@@ -3,6 +3,7 @@
 -- sign-in for a guest), and the entries to my recordings, the ranking and
 -- the cache. Back returns to the caller.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
 
@@ -27,19 +28,19 @@ function UserCenter.Refresh()
     local signedIn = JQZimbrelServer.islogin
     local name = UserDataUk.username or ""
     if not signedIn then
-        Kit.SetText(shown, "lbName", Kit.Text("usercenter.guest"))
-        Kit.SetText(shown, "lbAccount", Kit.Text("usercenter.guest.text"))
-        Kit.SetText(shown, "lbUserId", "")
+        Common.SetText(shown, "lbName", Kit.Text("usercenter.guest"))
+        Common.SetText(shown, "lbAccount", Kit.Text("usercenter.guest.text"))
+        Common.SetText(shown, "lbUserId", "")
     else
-        Kit.SetText(shown, "lbName", (name ~= "" and name) or Kit.Text("usercenter.noname"))
-        Kit.SetText(shown, "lbAccount", Kit.Text(platforms[PlayerPrefs.GetInt("LOGINPLATFORM", 0)] or "usercenter.platform.account"))
-        Kit.SetText(shown, "lbUserId", (UserDataUk.userID or "") ~= "" and Kit.Text("usercenter.id", UserDataUk.userID) or "")
+        Common.SetText(shown, "lbName", (name ~= "" and name) or Kit.Text("usercenter.noname"))
+        Common.SetText(shown, "lbAccount", Kit.Text(platforms[PlayerPrefs.GetInt("LOGINPLATFORM", 0)] or "usercenter.platform.account"))
+        Common.SetText(shown, "lbUserId", (UserDataUk.userID or "") ~= "" and Kit.Text("usercenter.id", UserDataUk.userID) or "")
     end
-    Kit.Show(shown, "btnSignOut", signedIn)
-    Kit.Show(shown, "btnSignIn", not signedIn)
-    Kit.Show(shown, "inputNickname", signedIn)
-    Kit.Show(shown, "btnNickname", signedIn)
-    local field = Kit.Input(shown, "inputNickname")
+    Common.Show(shown, "btnSignOut", signedIn)
+    Common.Show(shown, "btnSignIn", not signedIn)
+    Common.Show(shown, "inputNickname", signedIn)
+    Common.Show(shown, "btnNickname", signedIn)
+    local field = Common.Input(shown, "inputNickname")
     if field then
         field.value = ""
         field.defaultText = Kit.Text("usercenter.nickname.hint")
@@ -49,18 +50,17 @@ end
 -- Changes the display name on the web service; the screen shows the new
 -- name once the service took it, else says it did not.
 function UserCenter.SetNickname(name)
-    local server = Kit.Server()
+    local server = Common.Server()
     if not server or not name or name == "" then return false end
     server:ChangeUserName(name, function(ok, newName)
         print("user centre: nickname " .. (ok and "changed" or "not changed"))
         if not shown then return end
         if ok then
-            Kit.SetText(shown, "lbName", newName)
-            local field = Kit.Input(shown, "inputNickname")
+            Common.SetText(shown, "lbName", newName)
+            local field = Common.Input(shown, "inputNickname")
             if field then field.value = "" end
-        elseif Managers.promptmanager then
-            Managers.promptmanager:ShowPrompt(EAlterType.oneButton, Kit.Text("usercenter.nickname.failed"),
-                Kit.Text("usercenter.nickname.failed.text"), nil, nil)
+        else
+            Common.Tell(Kit.Text("usercenter.nickname.failed"), Kit.Text("usercenter.nickname.failed.text"))
         end
     end)
     return true
@@ -69,36 +69,34 @@ end
 -- Signs out here (the stored sign-in keys stay, so the next start may sign
 -- in again) and shows the sign-in screen.
 function UserCenter.SignOut()
-    local server = Kit.Server()
+    local server = Common.Server()
     if server then server:LogOut() end
     print("user centre: signed out")
-    local mm = Kit.Modules()
+    local mm = Common.Modules()
     if mm then mm:JumpModule(UIDataFactory.GetUIData(LOGIN), EModuleTransitionType.eFadeInOut) end
 end
 
 Screens.handlers[USERCENTER] = {
     load = function(screen, data)
         shown = screen
-        Kit.OnClick(screen, "btnBack", Kit.Back)
-        Kit.OnClick(screen, "btnMyRecording", function() Kit.Open(MYRECORDING) end)
-        Kit.OnClick(screen, "btnRanking", function() Kit.Open(RANKING) end)
-        Kit.OnClick(screen, "btnCache", function() Kit.Open(CACHE) end)
-        Kit.OnClick(screen, "btnSignOut", UserCenter.SignOut)
-        Kit.OnClick(screen, "btnSignIn", function() Kit.Open(LOGIN) end)
+        Common.BindBack(screen, Common.Back)
+        Common.OnClick(screen, "btnMyRecording", function() Common.Open(MYRECORDING) end)
+        Common.OnClick(screen, "btnRanking", function() Common.Open(RANKING) end)
+        Common.OnClick(screen, "btnCache", function() Common.Open(CACHE) end)
+        Common.OnClick(screen, "btnSignOut", UserCenter.SignOut)
+        Common.OnClick(screen, "btnSignIn", function() Common.Open(LOGIN) end)
         local function rename()
-            local field = Kit.Input(screen, "inputNickname")
+            local field = Common.Input(screen, "inputNickname")
             local name = field and field.value:match("^%s*(.-)%s*$") or ""
             if name ~= "" then UserCenter.SetNickname(name) end
         end
-        Kit.OnClick(screen, "btnNickname", rename)
-        local field = Kit.Input(screen, "inputNickname")
+        Common.OnClick(screen, "btnNickname", rename)
+        local field = Common.Input(screen, "inputNickname")
         if field then field:SetOnSubmit(rename) end
         UserCenter.Refresh()
     end,
     unload = function(screen, destroy)
         shown = nil
-        screen:Unload(destroy)
-        return true
     end,
 }
 

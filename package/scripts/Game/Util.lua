@@ -2,19 +2,19 @@
 -- questions and feedback, the lesson videos, the cache, the tuner and the
 -- settings. Each opens over this screen; Back returns to the caller.
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
-local Kit = require "Game.AccountKit"
 
 local UTIL, TUNE, SETTING, CACHE, VIDEOS, FAQ = 21, 8, 14, 20, 37, 40
 
 Screens.handlers[UTIL] = {
     load = function(screen, data)
-        Kit.OnClick(screen, "btnBack", Kit.Back)
-        Kit.OnClick(screen, "btnFaq", function() Kit.Open(FAQ) end)
-        Kit.OnClick(screen, "btnVideos", function() Kit.Open(VIDEOS) end)
-        Kit.OnClick(screen, "btnCache", function() Kit.Open(CACHE) end)
-        Kit.OnClick(screen, "btnTuner", function() Kit.Open(TUNE) end)
-        Kit.OnClick(screen, "btnSettings", function() Kit.Open(SETTING) end)
+        Common.BindBack(screen, Common.Back)
+        Common.OnClick(screen, "btnFaq", function() Common.Open(FAQ) end)
+        Common.OnClick(screen, "btnVideos", function() Common.Open(VIDEOS) end)
+        Common.OnClick(screen, "btnCache", function() Common.Open(CACHE) end)
+        Common.OnClick(screen, "btnTuner", function() Common.Open(TUNE) end)
+        Common.OnClick(screen, "btnSettings", function() Common.Open(SETTING) end)
     end,
 }
 

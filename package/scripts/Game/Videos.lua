@@ -4,6 +4,7 @@
 -- which downloads it from the content server first when it is not stored
 -- (with its loading overlay, time-out and failure prompt).
 
+local Common = require "Game.Common"
 local Screens = require "Game.Screens"
 local Kit = require "Game.AccountKit"
 
@@ -32,7 +33,7 @@ function Videos.Stored(video)
 end
 
 function Videos.Play(entry)
-    local server = Kit.Server()
+    local server = Common.Server()
     if not server then
         Debug.LogError("[error] lua: the videos screen has no web client")
         return false
@@ -44,19 +45,19 @@ end
 
 Screens.handlers[VIDEOS] = {
     load = function(screen, data)
-        Kit.OnClick(screen, "btnBack", Kit.Back)
-        Kit.HideRows(screen, "rowVideo", 8)
+        Common.BindBack(screen, Common.Back)
+        Common.HideRows(screen, "rowVideo", 8)
         local list = Videos.List()
         for i, entry in ipairs(list) do
             if i > 8 then break end
-            local row = Kit.Row(screen, "rowVideo", i, 250, 130)
+            local row = Common.Row(screen, "rowVideo", i, 250, 130)
             if row then
-                Kit.RowLabel(row, "lbTitle", entry.title)
-                Kit.RowLabel(row, "lbState", Kit.Text(Videos.Stored(entry.video) and "videos.stored" or "videos.online"))
-                Kit.RowClick(row, nil, function() Videos.Play(entry) end)
+                Common.SetLabel(row, "lbTitle", entry.title)
+                Common.SetLabel(row, "lbState", Kit.Text(Videos.Stored(entry.video) and "videos.stored" or "videos.online"))
+                Common.OnRowClick(row, nil, function() Videos.Play(entry) end)
             end
         end
-        Kit.SetText(screen, "lbEmpty", #list == 0 and Kit.Text("videos.empty") or "")
+        Common.SetText(screen, "lbEmpty", #list == 0 and Kit.Text("videos.empty") or "")
     end,
 }
 

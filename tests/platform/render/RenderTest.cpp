@@ -387,6 +387,58 @@ TEST_F(TextTest, OverflowShrinkAndClampKeepTheTextInsideTheBox) {
     EXPECT_EQ(clamped.fontSize, 40);
 }
 
+// A long title on a song card: broken at spaces into the lines it may use
+// and drawn at its own size when that fits; shrunk only when it still does
+// not. Without a line count the text shrinks on one line as before.
+TEST_F(TextTest, ALabelWithALineCountBreaksAtSpacesBeforeItShrinks) {
+    auto g = GameObject::Create("label");
+    auto* l = g->AddComponent<UILabel>();
+    l->fontSize = 32;
+    l->overflowMethod = UILabelOverflow::ShrinkContent;
+    l->SetDimensions(250, 110);
+    const std::string title = "When the Saints Go Marching In";
+    l->SetText(title);
+    const int oneLine = TextLayout::Layout(*l, *font).fontSize;
+    l->maxLineCount = 2;
+    LabelLayout two = TextLayout::Layout(*l, *font);
+    ASSERT_EQ(two.lineWidths.size(), 2u);
+    EXPECT_GE(two.fontSize, 2 * oneLine) << "on two lines it keeps (nearly) its size";
+    for (float w : two.lineWidths) EXPECT_LE(w, 250);
+    // Every character is drawn but the one space at the break, and no line
+    // starts or ends with a space.
+    ASSERT_EQ(two.glyphs.size(), title.size() - 1);
+    for (size_t i = 0; i + 1 < two.glyphs.size(); ++i)
+        if (two.glyphs[i + 1].baseline != two.glyphs[i].baseline) {
+            EXPECT_NE(two.glyphs[i].cp, U' ');
+            EXPECT_NE(two.glyphs[i + 1].cp, U' ');
+        }
+
+    struct Case {
+        const char* text;
+        int maxLines;
+        size_t lines;
+        bool fullSize;
+    } cases[] = {
+        {"Short", 2, 1, true},                                            // fits: untouched
+        {"Greensleeves and the long ballad of the river", 2, 2, false},  // two lines still too wide: shrinks
+        {"Llanfairpwllgwyngyll", 2, 2, true},                            // one word wider than the box
+        {"One two three four five six seven", 3, 3, false},             // three lines, a little smaller
+        {"First\nSecond line that is long", 2, 2, false},               // its own lines use the count
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        l->fontSize = 32;
+        l->maxLineCount = c.maxLines;
+        l->SetDimensions(c.maxLines == 3 ? 200 : 250, c.maxLines == 3 ? 130 : 110);
+        l->SetText(c.text);
+        LabelLayout lay = TextLayout::Layout(*l, *font);
+        EXPECT_EQ(lay.lineWidths.size(), c.lines);
+        EXPECT_EQ(lay.fontSize == 32, c.fullSize) << lay.fontSize;
+        for (float w : lay.lineWidths) EXPECT_LE(w, float(l->width) + 0.01f);
+    }
+    GameObject::Destroy(g.get());
+}
+
 // ---- uploads ----
 
 TEST(TextureCacheTest, UploadsOnlyWhenTheApplyCountChanges) {

@@ -123,5 +123,29 @@ TEST_F(ChordLibraryTest, AnEmptyListGivesAnEmptyGridAndAWorkingBack) {
     EXPECT_EQ(world->modules().Instance(19)->mTransform()->gameObject()->activeSelf(), false);
 }
 
+// The package's fourteen chords, three rows of cards: every card lies whole
+// inside the scrolling view, and the view lies below the title.
+TEST_F(ChordLibraryTest, EveryCardIsWholeInsideTheViewBelowTheTitle) {
+    Config::allSimpleChord.clear();
+    for (int i = 0; i < 14; ++i) Config::allSimpleChord.push_back(Chord("C" + std::to_string(i), {0, 0, 0, 3}));
+    ModuleChordLibraryUk* s = Open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->allChordRef.size(), 14u);
+    GameObject* view = s->GetUINode<UIPanel>("View")->gameObject();
+    const UIRect clip = view->GetComponent<UIPanel>()->ClipRect();
+    for (size_t i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        const UIRect card = Card(s, i)->GetUISprite("ChordExample")->RectRelativeTo(view->transform());
+        EXPECT_GE(card.min.x, clip.min.x);
+        EXPECT_LE(card.max.x, clip.max.x);
+        EXPECT_GE(card.min.y, clip.min.y);
+        EXPECT_LE(card.max.y, clip.max.y);
+    }
+    // The title and the view sit side by side under the screen's root.
+    const Transform& root = view->parent()->transform();
+    const UIRect title = s->GetUINode<UILabel>("lbTitle")->RectRelativeTo(root);
+    EXPECT_LE(view->transform().localPosition.y + clip.max.y, title.min.y);
+}
+
 }  // namespace
 }  // namespace zimbrel

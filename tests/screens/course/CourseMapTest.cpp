@@ -87,8 +87,33 @@ TEST_F(CourseTest, TheViewScrollsByTheHandsPlace) {
         auto* view = Node(map, "TypeView")->GetComponent<UIScrollView>();
         ASSERT_NE(view, nullptr);
         const float moved = view->transform().localPosition.x;
+        const float startInset = view->bounds().min.x - view->panel()->ClipRect().min.x;
         view->ResetPosition();
-        EXPECT_NEAR(moved - view->transform().localPosition.x, c.move, 0.01f);
+        if (c.handX <= 1000)
+            // Near the start the map's left edge stays inside the view.
+            EXPECT_NEAR(startInset, ModuleNewcomerUk::kStartMargin, 0.01f);
+        else
+            EXPECT_NEAR(moved - view->transform().localPosition.x, c.move, 0.01f);
+    }
+}
+
+// What a new learner sees first: every coin up to the hand's is whole
+// inside the view; later ones may lie beyond its right edge.
+TEST_F(CourseTest, TheCoinsUpToTheNextLevelAreWholeInTheView) {
+    for (int p : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(p);
+        PlayerPrefs::SetInt("newLevelProcess", p);
+        ModuleNewcomerUk* map = OpenMap();
+        auto* view = Node(map, "TypeView")->GetComponent<UIScrollView>();
+        ASSERT_NE(view, nullptr);
+        const UIRect clip = view->panel()->ClipRect();
+        const int first = p < 4 ? 1 : p + 1;
+        for (int k = first; k <= p + 1; ++k) {
+            const UIRect coin =
+                Node(map, "level" + std::to_string(k))->GetComponent<UIWidget>()->RectRelativeTo(view->transform());
+            EXPECT_GE(coin.min.x, clip.min.x) << "level " << k;
+            EXPECT_LE(coin.max.x, clip.max.x) << "level " << k;
+        }
     }
 }
 

@@ -143,7 +143,8 @@ protected:
         const std::string manifest = R"({"version":")" + version + R"(","assets":)" + list +
                                      R"(,"serverUrl_en":")" + (serverBase_.empty() ? server_.Url() : serverBase_) +
                                      R"(","remoteVersionUrl_en":")" +
-                                     server_.Url("/content") + R"(","audioPlayUrl_en":")" + server_.Url("/audio") +
+                                     (contentBase_.empty() ? server_.Url("/content") : contentBase_) +
+                                     R"(","audioPlayUrl_en":")" + server_.Url("/audio") +
                                      R"(","serverUrl":"https://domestic.invalid"})";
         ASSERT_TRUE(WriteFileAtomic(pkg_ / "Config/project.manifest", manifest));
     }
@@ -164,6 +165,7 @@ protected:
 
     LocalHttpServer server_;
     std::string serverBase_;  // the web service's address; empty: server_
+    std::string contentBase_;  // the course lists' address; empty: server_
     test::TempDir pkg_;
     GameObject* boot_ = nullptr;
 };
@@ -297,6 +299,8 @@ TEST_F(UpdateManagerTest, PublishStatusReplies) {
         const std::string base = c.route.empty() ? "http://127.0.0.1:" + std::to_string(test::ClosedPort())
                                                  : server.Url();
         serverBase_ = base;
+        // Offline, the course lists cannot be fetched either.
+        contentBase_ = c.route.empty() ? base + "/content" : "";
         WritePackage({"Config/a.json", "Cource/b.txt"}, "1.2.3");
         fs::remove(data_ / "Config/project.manifest");
         PlayerPrefs::SetInt("ISPUBLISH", c.storedBefore);
@@ -308,7 +312,15 @@ TEST_F(UpdateManagerTest, PublishStatusReplies) {
         EXPECT_EQ(Zimbrel::ISPUBLISH, c.publish);
         EXPECT_EQ(Zimbrel::ISNEWEST, c.newest);
         EXPECT_EQ(PlayerPrefs::GetInt("ISPUBLISH", -1) == 1, c.prefStored1);
-        if (c.route.empty() || c.reply.status != 200 || c.reply.stallSeconds > 0) {
+        if (c.route.empty()) {
+            // Nothing listens: an ordinary offline start, said once as a
+            // warning, not as an error.
+            EXPECT_TRUE(log.Contains("URL:" + base + "/appversion/checkstatus?p="));
+            EXPECT_EQ(log.Count("updater: the content server cannot be reached ("), 1);
+            EXPECT_FALSE(log.Contains("  [error]"));
+            EXPECT_FALSE(log.Contains("[error] Update Course Fail")) << "nothing came back, so nothing failed";
+            EXPECT_EQ(log.Count("Course Download: " + base + "/content/Config/Cource/"), 3);
+        } else if (c.reply.status != 200 || c.reply.stallSeconds > 0) {
             EXPECT_TRUE(log.Contains("URL:" + base + "/appversion/checkstatus?p="));
             EXPECT_TRUE(log.Contains("  [error]"));
         } else if (!c.newest) {

@@ -19,6 +19,9 @@ Analyser::Analyser(int sampleRate, int frameLength, const Config& cfg)
       onset_(rate_, cfg.onsetRatio, cfg.minLevelDb, cfg.spreadOnsetRatio),
       refBand_(rate_, cfg.onsetRatio, cfg.minLevelDb),
       refSpec_(rate_, frame_) {
+    if (cfg_.weakOnsetRatio > 1)
+        weak_ = std::make_unique<OnsetDetector>(rate_, std::min(cfg.onsetRatio, cfg.weakOnsetRatio * 1.5), cfg.minLevelDb,
+                                                cfg.weakOnsetRatio);
     const int block = onset_.Block();
     int hop = cfg_.hop > 0 ? cfg_.hop : std::max(32, frame_ / 16);
     hop_ = std::max(block, (hop / block) * block);
@@ -54,18 +57,24 @@ float Analyser::RefAt(int64_t p) const {
     return ref_[static_cast<size_t>(p) & histMask_];
 }
 
-bool Analyser::PlayersAttack(int64_t onset) {
-    if (attackOnset_ == onset) return attackMine_;
+double Analyser::AttackRatio(int64_t onset) const {
     // The attack over the 24 ms from the onset against the 30 ms before it,
     // less the most the reference explains there at any delay up to
     // reference_spread_ms.
     const int64_t ms = std::max(1, rate_ / 1000), len = 24 * ms;
     double app = 0;
-    for (int64_t lag = 0; lag <= refSpread_; lag += 5 * ms)
-        app = std::max(app, refBand_.Energy(onset - lag, onset + len - lag));
-    const double attack = onset_.Energy(onset, onset + len) - coupling_ * app;
+    if (coupling_ > 0)
+        for (int64_t lag = 0; lag <= refSpread_; lag += 5 * ms)
+            app = std::max(app, refBand_.Energy(onset - lag, onset + len - lag));
+    const double attack = onset_.Energy(onset, onset + len) - std::max(0.0, coupling_) * app;
+    const double before = onset_.Energy(onset - 30 * ms, onset);
+    return before > 0 ? attack / before : (attack > 0 ? 1e12 : 0.0);
+}
+
+bool Analyser::PlayersAttack(int64_t onset) {
+    if (attackOnset_ == onset) return attackMine_;
     attackOnset_ = onset;
-    attackMine_ = attack > cfg_.heldAttackRatio * onset_.Energy(onset - 30 * ms, onset);
+    attackMine_ = AttackRatio(onset) > cfg_.heldAttackRatio;
     return attackMine_;
 }
 
@@ -147,6 +156,7 @@ void Analyser::Process(const float* x, size_t n, std::vector<Verdict>& out) {
         float s = std::isfinite(x[i]) ? x[i] : 0.0f;
         hist_[static_cast<size_t>(pos_) & histMask_] = s;
         onset_.Push(s, pos_);
+        if (weak_) weak_->Push(s, pos_);
         if (refSince_ >= 0) refBand_.Push(RefAt(pos_), pos_);
         float a = std::fabs(s);
         hopPeak_ = std::max(hopPeak_, a);
@@ -213,8 +223,21 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             onset = *it;
             break;
         }
+    // None yet: a strum with a weak attack (a soft up strum over a chord
+    // still ringing) may have been found by the weak detector, once its
+    // attack is heard. Not with the app's sound in the room: its beats
+    // would give such onsets to a player who left the beat out.
+    bool weak = false;
+    if (onset < 0 && win_.onset < 0 && weak_ && !ReferenceActive())
+        for (auto it = weak_->Recent().rbegin(); it != weak_->Recent().rend(); ++it)
+            if (*it >= win_.start - early_ && *it + rate_ / 40 <= pos_) {
+                if (AttackRatio(*it) > cfg_.heldAttackRatio) onset = *it, weak = true;
+                break;
+            }
     if (onset > win_.onset) {
-        if (win_.onset < 0) win_.firstOnset = onset;
+        // A weak onset is only tentative: an onset the ratios find after
+        // it is the strum, and the sound before is taken before that one.
+        if (win_.onset < 0 || (win_.weakFirst && !weak)) win_.firstOnset = onset, win_.weakFirst = weak;
         win_.onset = onset;
         win_.agree = 0;
     }
@@ -279,6 +302,7 @@ void Analyser::Hop(std::vector<Verdict>& out) {
             if (!appOnset_) {
                 appOnset_ = std::make_unique<Config>(cfg_);
                 appOnset_->heldDb = -1;
+                appOnset_->ownExcused = 0;
                 appOnset_->ringingNewDb = std::max(cfg_.ringingNewDb, cfg_.coverNewDb);
             }
             judgeCfg = appOnset_.get();

@@ -79,6 +79,7 @@ private:
         std::optional<Targets> targets;
         int64_t onset = -1;
         int64_t firstOnset = -1;  // the window's first onset
+        bool weakFirst = false;   // ... found only by the weak-attack detector
         int agree = 0;
         bool clipped = false;
         float maxVal = 0;
@@ -109,6 +110,7 @@ private:
     bool olderKnown_ = false;
     int64_t preOnset_ = -1;
     OnsetDetector onset_;
+    std::unique_ptr<OnsetDetector> weak_;  // the weak-attack detector (weak_onset_ratio)
     Window win_;
     std::optional<Targets> pending_;
     std::optional<int32_t> lastIndex_;
@@ -123,6 +125,9 @@ private:
     bool ReferenceActive() const;
     // Whether the onset's attack stands out of what the reference explains.
     bool PlayersAttack(int64_t onset);
+    // The attack over the 24 ms from the onset, less the most the reference
+    // explains there, against the 30 ms before it.
+    double AttackRatio(int64_t onset) const;
     int64_t attackOnset_ = -1;
     bool attackMine_ = false;
     std::vector<float> ref_;      // ring like hist_, by stream position

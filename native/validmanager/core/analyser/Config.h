@@ -60,6 +60,12 @@ struct Config {
     // risen this ratio over the 40 to 70 ms before.
     double spreadOnsetRatio = 2.0;
     double minLevelDb = -50.0;
+    // Without the app's output as a reference, a window that has heard no
+    // onset by those ratios takes one a second detector finds at this
+    // spread ratio (a soft up strum over a chord still ringing brings
+    // hardly any attack; 0: off), when its attack stands heldAttackRatio
+    // over the 30 ms before it.
+    double weakOnsetRatio = 1.3;
     // A judged sound must be this much louder in the strings' band than the
     // 60 ms before its onset (dB), so that a backing track alone never passes.
     double riseDb = 1.0;
@@ -86,6 +92,11 @@ struct Config {
     // over at, and compared over referenceSpreadMs before the judged sound
     // (the unknown rest of the delay).
     double ownDb = 7.5;
+    // In a chord beat of three distinct notes, up to this many notes (and
+    // as many chord tones) that the app's output plays at the same pitch,
+    // not own_db below the microphone, count as heard under the player's
+    // own attack: the backing's copy hides them (0: off).
+    int ownExcused = 1;
     double referenceDelayMs = 0.0;
     double referenceSpreadMs = 60.0;
     // Lowest and highest fundamental looked for by the tuner (Hz).

@@ -62,6 +62,7 @@ Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, c
     // ringing is not the learner's mistake); a heard note only has to have
     // risen a little (a string struck again rises less than a new one).
     std::vector<Peak> all = peaks;
+    const std::vector<Peak> raw = peaks;
     if (before) {
         const float rise = DbToLin(cfg.newDb), coverRise = DbToLin(cfg.coverNewDb),
                     ringRise = DbToLin(cfg.ringingNewDb);
@@ -156,12 +157,32 @@ Judgement Judge(const Spectrum& spectrum, const Targets& t, const Config& cfg, c
     if (j.heard.size() > 8) j.heard.resize(8);
     if (j.wrong.size() > 8) j.wrong.resize(8);
 
-    for (float f : notes)
+    // A string the app's output plays at the same pitch, about as loud as
+    // the microphone hears it, is hidden by it: in a chord of three notes
+    // (own_excused) such a one counts as heard, the other two must be. Not
+    // in a single note, and not in a chord of four distinct notes: there
+    // one note is all that tells it from its triad (G7 from G), and the
+    // backing plays it.
+    auto hidden = [&](float f) {
+        if (!own || !(ownGain > 0) || notes.size() != 3) return false;
+        const float m = PeakNear(raw, f, tol);
+        if (!(m >= coverMin && m < ownGain * own->MagAt(f, tol))) return false;
+        // Not where the player's strum sounds the semitone beside it (A for
+        // Am: its C beside the C# the backing plays).
+        for (const auto& p : raw)
+            if (p.mag >= coverMin && !Near(p.freq, f, tol) && Near(p.freq, f, 150)) return false;
+        return true;
+    };
+    int notesExcused = 0, tonesExcused = 0;
+    for (float f : notes) {
         if (std::max(PeakNear(all, f, tol), PeakNear(all, 2 * f, tol)) >= coverMin) ++j.notesHeard;
+        else if (notesExcused < cfg.ownExcused && hidden(f)) ++notesExcused, ++j.notesHeard;
+    }
     for (float c : tones) {
         float m = 0;
         for (float k : {0.5f, 1.0f, 2.0f, 4.0f}) m = std::max(m, PeakNear(all, c * k, tol));
         if (m >= coverMin) ++j.tonesHeard;
+        else if (tonesExcused < cfg.ownExcused && hidden(c)) ++tonesExcused, ++j.tonesHeard;
     }
 
     const int nNotes = static_cast<int>(notes.size()), nTones = static_cast<int>(tones.size());

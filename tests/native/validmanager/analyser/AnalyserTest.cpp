@@ -336,6 +336,58 @@ TEST(AnalyserTest, EachPauseIsReleasedOnlyByItsOwnResume) {
     }
 }
 
+// Strings the app's output plays at the same pitch. The microphone hears
+// the listed tones (Hz, amplitude); the reference holds the backing's.
+struct Tone {
+    float freq;
+    float amp;
+};
+
+void Render(Spectrum& s, const std::vector<Tone>& tones) {
+    std::vector<float> x(kFrame, 0.0f);
+    for (const auto& t : tones)
+        for (int i = 0; i < kFrame; ++i)
+            x[static_cast<size_t>(i)] += t.amp * static_cast<float>(std::sin(2 * 3.14159265358979 * t.freq * i / kRate));
+    s.Analyse(x.data(), kFrame);
+}
+
+TEST(AnalyserJudgeTest, AStringTheBackingHidesCountsOnlyInAThreeNoteChord) {
+    // The strings' notes as the chord targets give them.
+    // A: A4 E4 C#4 (A4 again), three distinct notes; A7: A4 E4 C#4 G4.
+    const auto a = cs::TargetsFor(*cs::FindChord("A")).notes, a7 = cs::TargetsFor(*cs::FindChord("A7")).notes;
+    const float an = a[0], e = a[1], cs4 = a[2], g = a7[3];
+    struct Case {
+        const char* name;
+        const char* chord;
+        std::vector<Tone> mic, app;
+        const char* config;
+        bool reference;
+        bool pass;
+    } cases[] = {
+        // The C# the backing plays is as loud at the microphone as in it.
+        {"one string hidden", "A", {{an, 0.2f}, {e, 0.2f}, {cs4, 0.05f}}, {{cs4, 0.05f}}, "", true, true},
+        {"the same, hiding off", "A", {{an, 0.2f}, {e, 0.2f}, {cs4, 0.05f}}, {{cs4, 0.05f}}, "own_excused=0", true, false},
+        {"without a reference, the string missing", "A", {{an, 0.2f}, {e, 0.2f}}, {}, "", false, false},
+        {"two strings hidden", "A", {{an, 0.2f}, {e, 0.05f}, {cs4, 0.05f}}, {{e, 0.05f}, {cs4, 0.05f}}, "", true, false},
+        // A7 strummed as A: its G only in the backing.
+        {"the seventh of a four-note chord", "A7", {{an, 0.2f}, {e, 0.2f}, {cs4, 0.2f}, {g, 0.05f}}, {{g, 0.05f}}, "", true, false},
+        // A strummed as Am: its C beside the C# the backing plays (too soft
+        // to be a wrong tone by itself).
+        {"the semitone beside it sounds", "A", {{an, 0.2f}, {261.6f, 0.035f}, {e, 0.2f}, {cs4, 0.04f}}, {{cs4, 0.05f}}, "", true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Spectrum mic(kRate, kFrame), app(kRate, kFrame);
+        Render(mic, k.mic);
+        Render(app, k.app);
+        const Config cfg = Config::Parse(k.config, 1);
+        // At a coupling of 1: a partial is the app's unless own_db louder than its copy.
+        const float gain = k.reference ? static_cast<float>(std::pow(10.0, cfg.ownDb / 20.0)) : 0.0f;
+        Judgement j = analyser::Judge(mic, For(k.chord, 1), cfg, nullptr, nullptr, 0, k.reference ? &app : nullptr, gain);
+        EXPECT_EQ(j.pass, k.pass) << "notes " << j.notesHeard << "/" << j.notesNeeded << " wrong " << j.wrong.size();
+    }
+}
+
 TEST(StrumDetectorTest, FindsEachStrumOnceWithItsDirection) {
     std::vector<float> pcm(static_cast<size_t>(kRate * 2), 0.0f);
     cs::Renderer r(kRate, 11);

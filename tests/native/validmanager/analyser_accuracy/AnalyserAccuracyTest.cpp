@@ -24,11 +24,11 @@ const std::vector<Group>& HeldOut() {
 // most 3 %, a silent player with the backing at most 1 %. Where the
 // analyser meets a goal it is asserted; where it does not yet, the figures
 // it reaches are asserted as floors, so that a regression fails (ANALYSER.md
-// lists them): right 93 % over the part and 81 % in its worst group (the
+// lists them): right 93 % over the part and 80 % in its worst group (the
 // model's strums under the backing at -6 dB), wrong 10 % in its worst group
 // (one beat of ten). With 10 to 30 beats a group, one beat is 3 to 10 %.
 constexpr double kRightGoal = 97, kWrongGoal = 3, kSilentGoal = 1;
-constexpr double kRightFloorAll = 91, kRightFloorGroup = 78, kWrongFloorGroup = 12;
+constexpr double kRightFloorAll = 93, kRightFloorGroup = 80, kWrongFloorGroup = 10;
 
 TEST(AnalyserAccuracyTest, HeldOutPartMeetsTheGoalsOrHoldsItsFloors) {
     if (!SampledTimbresAvailable()) std::printf("no General MIDI soundfont: sampled timbres left out\n");

@@ -4,6 +4,7 @@
 // a chord still ringing passes no beat the player left out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/analyser/Config.h"
@@ -16,11 +17,11 @@ namespace {
 constexpr int kRate = 8000, kFrame = 2048;
 namespace va = vm::analyser;
 
-Tally RunTakes(TakeRecipe s, const char* config, bool reference, int takes = 3) {
+Tally RunTakes(TakeRecipe s, const char* config, bool reference, int takes = 3, uint32_t seed = 4242) {
     const auto cfg = va::Config::Parse(config, 1);
     Tally t;
     for (int i = 0; i < takes; ++i) {
-        s.seed = 4242u + static_cast<uint32_t>(i);
+        s.seed = seed + static_cast<uint32_t>(i);
         RunTake(RenderTake(kRate, s), kRate, kFrame, cfg, reference, t);
     }
     return t;
@@ -63,6 +64,22 @@ TEST(AnalyserRingingTest, ChordsStrummedAgainAndChangedWhileTheyRingPass) {
         // The negative control: the beats strummed with another chord miss.
         EXPECT_LE(now.wrongPassed, 1) << c.name;
     }
+}
+
+TEST(AnalyserRingingTest, SoftUpStrumsOverARingingChordAreStillFound) {
+    // Without a reference, the same chord strummed down and up while it
+    // rings: some up strums hardly rise at all. The weak-attack detector
+    // finds beats the onset ratios alone miss, and no wrong one passes.
+    // (The takes of the measured set's tuning part where it does.)
+    TakeRecipe s = Ringing(4);
+    Tally now = RunTakes(s, "", false, 3, 104001);
+    Tally off = RunTakes(s, "weak_onset_ratio=0", false, 3, 104001);
+    std::printf("right %d of %d (without the weak detector %d); wrong %d of %d\n", now.rightPassed, now.right,
+                off.rightPassed, now.wrongPassed, now.wrong);
+    ASSERT_GT(now.right, 30);
+    ASSERT_GT(now.wrong, 3);
+    EXPECT_GT(now.rightPassed, off.rightPassed);
+    EXPECT_LE(now.wrongPassed, off.wrongPassed);
 }
 
 TEST(AnalyserRingingTest, TheAppsOwnBeatUnderARingingChordPassesNoLeftOutBeat) {
