@@ -63,6 +63,11 @@ Fixture& F() {
     return f;
 }
 
+// The tools' road for the two-track mix to MP3, into `out`.
+std::string MixCommand(const Fixture& f, const std::string& out) {
+    return "sox -m " + f.wavA + " " + f.wavB + " -t wav - | lame --quiet -V2 - " + out;
+}
+
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 double Run(const std::string& cmd) {
@@ -78,26 +83,38 @@ void ReportAgainstTool(benchmark::State& state, double sumOurs, double sumTool) 
     state.counters["ratio"] = sumOurs / sumTool;
 }
 
-void BM_Mp3ToWav(benchmark::State& state) {
-    auto& f = F();
-    std::string ours = (f.dir / "ours.wav").string(), tool = (f.dir / "tool.wav").string();
+// Times `ours` (false: the run stops with `failure`) against the shell
+// `command` in each iteration; our time is the iteration's time.
+template <class Ours>
+void TimeAgainstTool(benchmark::State& state, const std::string& command, const char* failure, Ours ours) {
     double sumOurs = 0, sumTool = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        auto clip = zimbrel::DecodeMp3Clip(f.mp3, nullptr);
-        {
-            std::ofstream out(ours, std::ios::binary | std::ios::trunc);
-            zimbrel::SavWav::CreateEmpty(out, true);
-            zimbrel::SavWav::ConvertAndWrite(out, *clip);
-            zimbrel::SavWav::WriteHeader(out, *clip);
+        if (!ours()) {
+            state.SkipWithError(failure);
+            return;
         }
         double o = Seconds(t0, Clock::now());
-        double t = Run("mpg123 -q -w " + tool + " " + f.mp3);
+        double t = Run(command);
         sumOurs += o;
         sumTool += t;
         state.SetIterationTime(o);
     }
     ReportAgainstTool(state, sumOurs, sumTool);
+}
+
+void BM_Mp3ToWav(benchmark::State& state) {
+    auto& f = F();
+    std::string ours = (f.dir / "ours.wav").string(), tool = (f.dir / "tool.wav").string();
+    TimeAgainstTool(state, "mpg123 -q -w " + tool + " " + f.mp3, "the decode failed", [&] {
+        auto clip = zimbrel::DecodeMp3Clip(f.mp3, nullptr);
+        if (!clip) return false;
+        std::ofstream out(ours, std::ios::binary | std::ios::trunc);
+        zimbrel::SavWav::CreateEmpty(out, true);
+        zimbrel::SavWav::ConvertAndWrite(out, *clip);
+        zimbrel::SavWav::WriteHeader(out, *clip);
+        return true;
+    });
 }
 BENCHMARK(BM_Mp3ToWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -112,20 +129,7 @@ void BM_RecordingSave(benchmark::State& state) {
     job.recording = (f.dir / "ours.mp3").string();
     job.w = 0.5f;
     std::string tool = (f.dir / "tool.mp3").string();
-    double sumOurs = 0, sumTool = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        if (!job.Run()) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-        double o = Seconds(t0, Clock::now());
-        double t = Run("sox -m " + f.wavA + " " + f.wavB + " -t wav - | lame --quiet -V2 - " + tool);
-        sumOurs += o;
-        sumTool += t;
-        state.SetIterationTime(o);
-    }
-    ReportAgainstTool(state, sumOurs, sumTool);
+    TimeAgainstTool(state, MixCommand(f, tool), "the save failed", [&] { return job.Run(); });
 }
 BENCHMARK(BM_RecordingSave)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -137,22 +141,14 @@ void BM_LibraryMixToMp3(benchmark::State& state) {
     vm::media::ReadSoundFile(f.wavB, b);
     vm::media::PcmBuffer take = vm::media::ConvertChannels(b, 1);
     std::string ours = (f.dir / "lib.mp3").string(), tool = (f.dir / "tool2.mp3").string();
-    double sumOurs = 0, sumTool = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
+    TimeAgainstTool(state, MixCommand(f, tool), "the encode failed", [&] {
         vm::media::TakeMix m;
         m.take = &take;
         m.source = &a;
         m.srcVol = 0.5f;
         m.dstVol = 0.5f;
-        vm::media::EncodeMp3(ours, m.All(44100));
-        double o = Seconds(t0, Clock::now());
-        double t = Run("sox -m " + f.wavA + " " + f.wavB + " -t wav - | lame --quiet -V2 - " + tool);
-        sumOurs += o;
-        sumTool += t;
-        state.SetIterationTime(o);
-    }
-    ReportAgainstTool(state, sumOurs, sumTool);
+        return vm::media::EncodeMp3(ours, m.All(44100));
+    });
 }
 BENCHMARK(BM_LibraryMixToMp3)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

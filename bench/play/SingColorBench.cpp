@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FileUtil.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/UITemplate.h"
 #include "bench/play/SingSong.h"
+#include "platform/scene/Engine.h"
 #include "play/singalong/ModuleGameUkSing.h"
-#include "play/widgets/PlayWidgets.h"
-#include "shell/ui/WidgetTemplates.h"
 
 namespace {
 
@@ -29,19 +25,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMeasures = 300;
 
 void BM_SingColorPass(benchmark::State& state) {
-    RegisterScreenTemplates();
-    RegisterWidgetTemplates();
-    RegisterPlayWidgetTemplates();
-    ModuleGameUkSing::RegisterTemplate();
-    auto text = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/UI/UI_GameSing.json");
-    auto tpl = text ? UITemplate::Parse(*text, "UI_GameSing") : nullptr;
-    if (!tpl) return state.SkipWithError("no template");
-    auto root = tpl->Instantiate(nullptr);
-    root->SetActive(true);
-    auto* sing = root->GetComponent<ModuleGameUkSing>();
-    if (!sing || !sing->Init(bench::SingSong(kMeasures))) return state.SkipWithError("no screen");
-    sing->lycData = bench::SingWords(kMeasures, 100);
-    sing->InitComponents();
+    std::shared_ptr<GameObject> root;
+    auto* sing = bench::SingScreen(root, kMeasures, 100, true);
+    if (!sing) return state.SkipWithError("no screen");
     sing->InitModel();
     const size_t entries = sing->allcolorUIdatas.size();
     double colorUs = 0, frameUs = 0, colorWorst = 0, frameWorst = 0;

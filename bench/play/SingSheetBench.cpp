@@ -11,14 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/FileUtil.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/UITemplate.h"
 #include "bench/play/SingSong.h"
+#include "platform/scene/Engine.h"
 #include "play/singalong/ModuleGameUkSing.h"
-#include "play/widgets/PlayWidgets.h"
 #include "shell/core/Tool.h"
-#include "shell/ui/WidgetTemplates.h"
 
 namespace {
 
@@ -36,18 +32,9 @@ GameObject* Find(GameObject* g, const std::string& name) {
 }
 
 void BM_SingSheet(benchmark::State& state) {
-    RegisterScreenTemplates();
-    RegisterWidgetTemplates();
-    RegisterPlayWidgetTemplates();
-    ModuleGameUkSing::RegisterTemplate();
-    auto text = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/UI/UI_GameSing.json");
-    auto tpl = text ? UITemplate::Parse(*text, "UI_GameSing") : nullptr;
-    if (!tpl) return state.SkipWithError("no template");
-    auto root = tpl->Instantiate(nullptr);
-    auto* sing = root->GetComponent<ModuleGameUkSing>();
-    if (!sing || !sing->Init(bench::SingSong(kMeasures))) return state.SkipWithError("no screen");
-    sing->lycData = bench::SingWords(kMeasures, 0);
-    sing->InitComponents();
+    std::shared_ptr<GameObject> root;
+    auto* sing = bench::SingScreen(root, kMeasures, 0, false);
+    if (!sing) return state.SkipWithError("no screen");
     GameObject* view = Find(root.get(), "SingingView");
     GameObject* row = Find(root.get(), "RowExample");
     GameObject* lyc = Find(row, "Lyc");

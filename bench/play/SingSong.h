@@ -1,12 +1,16 @@
 #pragma once
 // The sing-along benchmarks' song: `measures` measures of 4:4 at 120 bpm, a
 // chord change every two beats (C, G), a strum on every beat, and four words
-// a measure starting `wordLeadMs` into each line.
+// a measure starting `wordLeadMs` into each line; and the screen set up on it.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/FileUtil.h"
+#include "platform/ui/UITemplate.h"
 #include "play/singalong/ModuleGameUkSing.h"
+#include "play/widgets/PlayWidgets.h"
+#include "shell/ui/WidgetTemplates.h"
 
 namespace zimbrel::bench {
 
@@ -52,6 +56,28 @@ inline std::vector<lycSentenceData> SingWords(int measures, float wordLeadMs) {
         out.push_back(line);
     }
     return out;
+}
+
+// The screen of the package's "UI_GameSing" template, made into `root`, on
+// the song of `measures` measures and its words, after InitComponents; null
+// when the template or the screen cannot be made.
+inline ModuleGameUkSing* SingScreen(std::shared_ptr<GameObject>& root, int measures, float wordLeadMs,
+                                    bool active) {
+    RegisterScreenTemplates();
+    RegisterWidgetTemplates();
+    RegisterPlayWidgetTemplates();
+    ModuleGameUkSing::RegisterTemplate();
+    auto text = ReadFile(std::string(ZIMBREL_SOURCE_DIR) + "/package/UI/UI_GameSing.json");
+    auto tpl = text ? UITemplate::Parse(*text, "UI_GameSing") : nullptr;
+    if (!tpl) return nullptr;
+    root = tpl->Instantiate(nullptr);
+    if (!root) return nullptr;
+    if (active) root->SetActive(true);
+    auto* sing = root->GetComponent<ModuleGameUkSing>();
+    if (!sing || !sing->Init(SingSong(measures))) return nullptr;
+    sing->lycData = SingWords(measures, wordLeadMs);
+    sing->InitComponents();
+    return sing;
 }
 
 }  // namespace zimbrel::bench

@@ -11,6 +11,7 @@
 namespace zimbrel {
 namespace {
 Engine* g_engine = nullptr;
+constexpr unsigned char kListBit[3] = {kWorkUpdate, kWorkLateUpdate, kWorkFixedUpdate};
 
 void CollectComponents(GameObject& g, std::vector<Component*>& out) {
     for (auto& c : g.components()) out.push_back(c.get());
@@ -35,7 +36,8 @@ void Engine::Reset() {
     // reachable while they are torn down.
     for (auto& r : std::vector<std::shared_ptr<GameObject>>(old->roots_)) GameObject::Destroy(r.get());
     old->FlushDestroys();
-    old->components_.clear();
+    for (auto& l : old->lists_) l.clear();
+    old->pending_.clear();
     old->hooks_.clear();
     auto roots = std::move(old->roots_);
     roots.clear();
@@ -58,8 +60,84 @@ std::shared_ptr<GameObject> Engine::TakeRoot(GameObject* go) {
 }
 
 void Engine::RegisterComponent(Component* c) {
-    components_.push_back(c);
-    componentsDirty_ = true;
+    c->order_ = c->UpdateOrder();
+    c->seq_ = nextSeq_++;
+    c->listed_ = 0;
+    c->dormant_ = false;
+    c->pending_ = true;
+    pending_.push_back(c);
+}
+
+bool Engine::Wants(int which, const Component* c) {
+    if (which == 0) return !c->started_ || (c->work_ & kWorkUpdate);
+    return c->work_ & (which == 1 ? kWorkLateUpdate : kWorkFixedUpdate);
+}
+
+void Engine::InsertListed(int which, Component* c) {
+    auto& list = lists_[which];
+    auto pos = std::upper_bound(list.begin(), list.end(), c, RunOrder{});
+    const size_t at = size_t(pos - list.begin());
+    list.insert(pos, c);
+    c->listed_ |= kListBit[which];
+    // Before the running pass's position: it was passed over, inactive, as
+    // it would have been without the lists.
+    if (cursor_[which] && at <= *cursor_[which]) ++*cursor_[which];
+}
+
+template <class Pred>
+void Engine::EraseListed(int which, Pred drop) {
+    auto& list = lists_[which];
+    size_t* cursor = cursor_[which];
+    size_t kept = 0;
+    size_t newCursor = cursor ? *cursor : 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (drop(c)) {
+            c->listed_ &= static_cast<unsigned char>(~kListBit[which]);
+            // The running pass resumes after the entry it stood on.
+            if (cursor && i == *cursor) newCursor = kept - 1;
+            continue;
+        }
+        if (cursor && i == *cursor) newCursor = kept;
+        list[kept++] = c;
+    }
+    list.resize(kept);
+    if (cursor) *cursor = newCursor;
+}
+
+void Engine::MergePending() {
+    if (pending_.empty()) return;
+    auto incoming = std::move(pending_);
+    pending_.clear();
+    // In registration order: sorted already unless a kind runs earlier or
+    // later than the one registered before it.
+    if (!std::is_sorted(incoming.begin(), incoming.end(), RunOrder{}))
+        std::stable_sort(incoming.begin(), incoming.end(), RunOrder{});
+    std::vector<Component*> fresh;
+    for (int which = 0; which < 3; ++which) {
+        fresh.clear();
+        for (Component* c : incoming) {
+            if (which == 0) {
+                c->pending_ = false;
+                // Inactive when its first pass begins: it joins when enabled.
+                if (!c->isActiveAndEnabled()) c->dormant_ = true;
+            }
+            if (!c->dormant_ && Wants(which, c)) fresh.push_back(c);
+        }
+        if (fresh.empty()) continue;
+        auto& list = lists_[which];
+        const bool tail = list.empty() || RunOrder{}(list.back(), fresh.front());
+        for (Component* c : fresh) c->listed_ |= kListBit[which];
+        list.insert(list.end(), fresh.begin(), fresh.end());
+        if (!tail) std::inplace_merge(list.begin(), list.end() - long(fresh.size()), list.end(), RunOrder{});
+    }
+}
+
+void Engine::Wake(Component* c) {
+    if (!c->dormant_) return;  // listed, or pending (never dormant)
+    c->dormant_ = false;
+    for (int which = 0; which < 3; ++which)
+        if (!(c->listed_ & kListBit[which]) && Wants(which, c)) InsertListed(which, c);
 }
 
 void Engine::QueueDestroy(GameObject* go) { pendingDestroy_.push_back(go->weak_from_this()); }
@@ -95,23 +173,21 @@ void Engine::RunHooks(Phase p) {
 }
 
 void Engine::RunComponents(int which) {
-    if (componentsDirty_) {
-        std::stable_sort(components_.begin(), components_.end(), [](Component* a, Component* b) {
-            return a->UpdateOrder() < b->UpdateOrder();
-        });
-        componentsDirty_ = false;
-    }
-    // Components added during this pass start next frame; destroyed ones stay
-    // allocated until the end of the frame, so the pointers remain valid.
-    size_t n = components_.size();
-    std::vector<Component*> snapshot(components_.begin(), components_.begin() + long(n));
-    for (Component* c : snapshot) {
-        if (!c->isActiveAndEnabled()) continue;
+    auto& list = lists_[which];
+    bool stale = false;
+    // One component: false when its entry may leave the list.
+    auto visit = [&](Component* c) {
+        if (c->dormant_) return false;
+        if (!c->isActiveAndEnabled()) {
+            c->dormant_ = true;
+            return false;
+        }
         if (which == 0) {
             if (!c->started_) {
                 c->started_ = true;
                 c->Start();
-                if (!c->isActiveAndEnabled()) continue;
+                if (!(c->work_ & kWorkUpdate)) return false;
+                if (!c->isActiveAndEnabled()) return true;
             }
             c->Update();
         } else if (which == 1) {
@@ -119,7 +195,27 @@ void Engine::RunComponents(int which) {
         } else {
             if (c->started_) c->FixedUpdate();
         }
+        return true;
+    };
+    if (cursor_[which]) {
+        // A frame run from inside a pass (not done in the app): a copy, and
+        // the outer pass keeps the bookkeeping.
+        std::vector<Component*> snapshot(list);
+        for (Component* c : snapshot) visit(c);
+        return;
     }
+    // Components registered since the last pass join now; those registered
+    // during this pass wait in pending_ (they start next frame). Entries
+    // stay allocated until the frame's end, so the pointers remain valid.
+    if (passes_ == 0) MergePending();
+    ++passes_;
+    size_t i = 0;
+    cursor_[which] = &i;
+    for (; i < list.size(); ++i)
+        if (!visit(list[i])) stale = true;
+    cursor_[which] = nullptr;
+    --passes_;
+    if (stale) EraseListed(which, [which](Component* c) { return c->dormant_ || !Wants(which, c); });
 }
 
 void Engine::FlushDestroys() {
@@ -151,12 +247,13 @@ void Engine::FlushDestroys() {
         for (Component* c : comps) c->OnDestroy();
         for (Component* c : dying) c->OnDestroy();
         dying.insert(dying.end(), comps.begin(), comps.end());
-        std::sort(dying.begin(), dying.end());
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [&](Component* c) {
-                                             return std::binary_search(dying.begin(), dying.end(), c);
-                                         }),
-                          components_.end());
+        // Every destroyed component leaves the lists here, before the storage
+        // of the dying objects goes.
+        if (!dying.empty()) {
+            auto gone = [](Component* c) { return c->destroyed_; };
+            for (int which = 0; which < 3; ++which) EraseListed(which, gone);
+            std::erase_if(pending_, gone);
+        }
         // A component destroyed alone keeps its storage until its object dies,
         // so that handles to it can still tell it is gone.
         keep.clear();

@@ -94,10 +94,24 @@ private:
     void AddRoot(std::shared_ptr<GameObject> go);
     std::shared_ptr<GameObject> TakeRoot(GameObject* go);
     void RegisterComponent(Component* c);
+    // A component just became active and enabled: back into the frame lists
+    // it had left while inactive.
+    void Wake(Component* c);
     void QueueDestroy(GameObject* go);
     void QueueDestroy(Component* c);
     void RunHooks(Phase p);
     void RunComponents(int which);
+    // Update order: UpdateOrder, then registration.
+    struct RunOrder {
+        bool operator()(const Component* a, const Component* b) const {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+        }
+    };
+    static bool Wants(int which, const Component* c);
+    void MergePending();
+    void InsertListed(int which, Component* c);
+    template <class Pred>
+    void EraseListed(int which, Pred drop);
     void FlushDestroys();
     void DoLoadScene(int index);
 
@@ -123,8 +137,18 @@ private:
     uint64_t serial_ = 0;
 
     std::vector<std::shared_ptr<GameObject>> roots_;
-    std::vector<Component*> components_;
-    bool componentsDirty_ = false;
+    // The frame lists, one per phase (0 Update, 1 LateUpdate, 2 FixedUpdate),
+    // each in update order (UpdateOrder, then registration). A list holds the
+    // components whose kind has work in its phase (the Update list also those
+    // not yet started), except those found inactive in a pass (dormant until
+    // enabled again) and those registered since the last pass (pending_).
+    std::vector<Component*> lists_[3];
+    std::vector<Component*> pending_;
+    // The running pass's position in each list (null outside a pass): an
+    // entry inserted before it is not visited in this pass.
+    size_t* cursor_[3] = {nullptr, nullptr, nullptr};
+    int passes_ = 0;
+    uint64_t nextSeq_ = 1;
     std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<HookEntry> hooks_;

@@ -17,6 +17,7 @@ void Component::SetEnabled(bool e) {
     bool now = isActiveAndEnabled();
     if (was && !now) OnDisable();
     if (!was && now) {
+        Engine::Get().Wake(this);
         if (!awoken_) {
             awoken_ = true;
             Awake();
@@ -156,6 +157,7 @@ void GameObject::PropagateActive(bool was) {
     for (auto& c : components_) {
         if (c->destroyed_ || !c->enabled_) continue;
         if (now) {
+            Engine::Get().Wake(c.get());
             if (!c->awoken_) {
                 c->awoken_ = true;
                 c->Awake();

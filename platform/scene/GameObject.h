@@ -81,6 +81,7 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->work_ = WorkOf<T>();
         Attach(std::move(c));
         return raw;
     }
@@ -161,7 +162,7 @@ private:
     static inline std::atomic<uint64_t> destroyEpoch_{0};
     // Bumped whenever an object's own active flag or parent changes: an
     // object's cached activeInHierarchy holds while the count stands (the
-    // engine asks it of every component every phase of every frame).
+    // engine asks it of each listed component in each phase of each frame).
     static inline std::atomic<uint64_t> hierarchyEpoch_{1};
     static void HierarchyChanged() { hierarchyEpoch_.fetch_add(1, std::memory_order_relaxed); }
     mutable uint64_t activeEpoch_ = 0;

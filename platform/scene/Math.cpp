@@ -34,28 +34,30 @@ Affine Affine::Inverse() const {
 }
 
 Affine Affine::TRS(Vec3 pos, Vec3 e, Vec3 s) {
-    constexpr float k = 3.14159265358979323846f / 180.0f;
-    float cx = std::cos(e.x * k), sx = std::sin(e.x * k);
-    float cy = std::cos(e.y * k), sy = std::sin(e.y * k);
-    float cz = std::cos(e.z * k), sz = std::sin(e.z * k);
-    // R = Ry * Rx * Rz
-    float rx[3][3] = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};
-    float ry[3][3] = {{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}};
-    float rz[3][3] = {{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}};
-    float t1[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            t1[i][j] = rx[i][0] * rz[0][j] + rx[i][1] * rz[1][j] + rx[i][2] * rz[2][j];
     Affine a;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            a.m[i][j] = ry[i][0] * t1[0][j] + ry[i][1] * t1[1][j] + ry[i][2] * t1[2][j];
-    for (int i = 0; i < 3; ++i) {
-        a.m[i][0] *= s.x;
-        a.m[i][1] *= s.y;
-        a.m[i][2] *= s.z;
-    }
     a.t = pos;
+    // Most objects are not rotated: the block is the scale alone.
+    if (e.x == 0 && e.y == 0 && e.z == 0) {
+        a.m[0][0] = s.x;
+        a.m[1][1] = s.y;
+        a.m[2][2] = s.z;
+        return a;
+    }
+    constexpr float k = 3.14159265358979323846f / 180.0f;
+    const float cx = std::cos(e.x * k), sx = std::sin(e.x * k);
+    const float cy = std::cos(e.y * k), sy = std::sin(e.y * k);
+    const float cz = std::cos(e.z * k), sz = std::sin(e.z * k);
+    // R = Ry * Rx * Rz, multiplied out; columns scaled.
+    const float r[3][3] = {
+        {cy * cz + sy * (sx * sz), cy * -sz + sy * (sx * cz), sy * cx},
+        {cx * sz, cx * cz, -sx},
+        {-sy * cz + cy * (sx * sz), -sy * -sz + cy * (sx * cz), cy * cx},
+    };
+    for (int i = 0; i < 3; ++i) {
+        a.m[i][0] = r[i][0] * s.x;
+        a.m[i][1] = r[i][1] * s.y;
+        a.m[i][2] = r[i][2] * s.z;
+    }
     return a;
 }
 

@@ -62,19 +62,24 @@ int InstanceIndex(lua_State* L) {
     return 1;  // nil
 }
 
-// __newindex of instances: upvalue setters.
-int InstanceNewIndex(lua_State* L) {
+// Calls the setter of key 2 from the table in upvalue 1 with the value (and
+// first the instance, for an instance's setter); an error names the
+// `what` that is not writable.
+int CallSetter(lua_State* L, bool instance, const char* what) {
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(1));
     if (!lua_isfunction(L, -1)) {
         const char* key = lua_tostring(L, 2);
-        return luaL_error(L, "cannot set '%s': not a writable property", key ? key : "?");
+        return luaL_error(L, "cannot set '%s': not a writable %s", key ? key : "?", what);
     }
-    lua_pushvalue(L, 1);
+    if (instance) lua_pushvalue(L, 1);
     lua_pushvalue(L, 3);
-    lua_call(L, 2, 0);
+    lua_call(L, instance ? 2 : 1, 0);
     return 0;
 }
+
+// __newindex of instances: upvalue setters.
+int InstanceNewIndex(lua_State* L) { return CallSetter(L, true, "property"); }
 
 // __index of class tables: upvalues static getters, methods.
 int ClassIndex(lua_State* L) {
@@ -90,17 +95,7 @@ int ClassIndex(lua_State* L) {
     return 1;
 }
 
-int ClassNewIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(1));
-    if (!lua_isfunction(L, -1)) {
-        const char* key = lua_tostring(L, 2);
-        return luaL_error(L, "cannot set '%s': not a writable static property", key ? key : "?");
-    }
-    lua_pushvalue(L, 3);
-    lua_call(L, 1, 0);
-    return 0;
-}
+int ClassNewIndex(lua_State* L) { return CallSetter(L, false, "static property"); }
 
 int ClassCall(lua_State* L) {
     // T(...) is T.new(...)

@@ -292,21 +292,28 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
 };
 
+// Pushes a shared object as Lua's to own (`Owned`) or to watch
+// (`WeakShared`); nil for null.
+template <class T>
+void PushShared(lua_State* L, const std::shared_ptr<T>& p, Handle::Kind kind) {
+    using U = std::remove_const_t<T>;
+    if (!p) {
+        lua_pushnil(L);
+        return;
+    }
+    Handle h;
+    h.type = &TypeOf<U>();
+    h.raw = const_cast<U*>(p.get());
+    h.kind = kind;
+    if (kind == Handle::Owned) h.strong = std::const_pointer_cast<U>(p);
+    else h.weak = std::const_pointer_cast<U>(p);
+    RefineToDynamic(L, h, const_cast<U*>(p.get()));
+    PushHandle(L, std::move(h));
+}
+
 template <class T>
 struct Stack<std::shared_ptr<T>> {
-    static void Push(lua_State* L, const std::shared_ptr<T>& p) {
-        if (!p) {
-            lua_pushnil(L);
-            return;
-        }
-        Handle h;
-        h.type = &TypeOf<std::remove_const_t<T>>();
-        h.raw = const_cast<std::remove_const_t<T>*>(p.get());
-        h.kind = Handle::Owned;
-        h.strong = std::const_pointer_cast<std::remove_const_t<T>>(p);
-        RefineToDynamic(L, h, const_cast<std::remove_const_t<T>*>(p.get()));
-        PushHandle(L, std::move(h));
-    }
+    static void Push(lua_State* L, const std::shared_ptr<T>& p) { PushShared(L, p, Handle::Owned); }
     // Objects that Lua owns or that C++ shares (made by a constructor or
     // pushed as a shared_ptr/weak_ptr); borrowed objects are refused.
     static bool Get(lua_State* L, int i, std::shared_ptr<T>& out) {
@@ -333,20 +340,7 @@ struct Stack<std::shared_ptr<T>> {
 
 template <class T>
 struct Stack<std::weak_ptr<T>> {
-    static void Push(lua_State* L, const std::weak_ptr<T>& w) {
-        auto p = w.lock();
-        if (!p) {
-            lua_pushnil(L);
-            return;
-        }
-        Handle h;
-        h.type = &TypeOf<std::remove_const_t<T>>();
-        h.raw = const_cast<std::remove_const_t<T>*>(p.get());
-        h.kind = Handle::WeakShared;
-        h.weak = std::const_pointer_cast<std::remove_const_t<T>>(p);
-        RefineToDynamic(L, h, const_cast<std::remove_const_t<T>*>(p.get()));
-        PushHandle(L, std::move(h));
-    }
+    static void Push(lua_State* L, const std::weak_ptr<T>& w) { PushShared(L, w.lock(), Handle::WeakShared); }
 };
 
 template <class T>

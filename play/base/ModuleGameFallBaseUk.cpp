@@ -10,9 +10,11 @@
 #include "platform/ui/Localization.h"
 #include "platform/ui/Tweeners.h"
 #include "play/base/PlayScreenKit.h"
+#include "play/base/PlayServer.h"
 #include "play/music/PlaySprites.h"
 #include "shell/config/Config.h"
 #include "shell/config/UserDataUk.h"
+#include "shell/core/Console.h"
 #include "shell/modules/ModuleDataGameStrikeUk.h"
 #include "shell/modules/ModuleDataUkLoading.h"
 #include "shell/modules/ModuleManager.h"
@@ -144,6 +146,19 @@ void ModuleGameFallBaseUk::OnGameEnd() {
         Log::Error("[error] OnGameEnd: the game-finish screen cannot be opened; showing the result");
     }
     mm->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
+}
+
+std::string ModuleGameFallBaseUk::ReportLevelMisses() {
+    const std::string id = UserDataUk::currentCourceId;
+    const std::string report = GetMissDataJson();
+    Console::Log(id + ":" + report, Console::boldBlue);
+    if (!gameMissData.empty()) PlayServer::Server().AnalyzLevelFreqInfo(id, report);
+    return report;
+}
+
+float ModuleGameFallBaseUk::EnergyShare() const {
+    const float judged = float(validResultsArray.size());
+    return judged > 0 ? std::clamp(float(passCount) / judged, 0.0f, 1.0f) : 0.0f;
 }
 
 void ModuleGameFallBaseUk::OnGameRestart() {

@@ -55,8 +55,23 @@ public:
     // of the judged beats. Either is 0 where there is nothing to divide by.
     int32_t KeyChordShare() const;
     int32_t PassShare() const;
+    // The energy bar's fill: the passes of the judged beats, 0..1 (0 before
+    // any beat is judged).
+    float EnergyShare() const;
+    // Logs the run's miss report under the current lesson's id and, when
+    // there were misses, sends it. Returns the report.
+    std::string ReportLevelMisses();
 
 protected:
+    // Takes the level's requirements (key chord, its share, the pass share)
+    // from the screen's record.
+    template <class Record>
+    void TakeRequirements(const Record& record) {
+        keyChord = record.keyChord.value_or("");
+        keyChordPercent = record.keyChordPercent;
+        passReqPercent = record.reqPassPercent;
+    }
+
     // The level end's result record, made before the screen that shows it
     // opens (the result window, or the game-finish screen instead).
     virtual void OnGameEndRecord(const ModuleDataUkGameEnd& record) {}

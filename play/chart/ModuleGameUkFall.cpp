@@ -72,9 +72,7 @@ void ModuleGameUkFall::LoadModule(UIDataPtr moduledata) {
         Log::Error("[error] the chord-chart screen takes only a ModuleDataUkGameFall record");
     } else {
         formLib = record->fromLib;
-        keyChord = record->keyChord.value_or("");
-        keyChordPercent = record->keyChordPercent;
-        passReqPercent = record->reqPassPercent;
+        TakeRequirements(*record);
         videoPath = record->videoPath;
         shouldPlay = record->shouldPlay;
     }
@@ -101,16 +99,7 @@ void ModuleGameUkFall::DidfinishTransition() {
         PlayDevices::Fretboard().SendCustomData(2);
         return;
     }
-    auto toMain = [] {
-        if (ModuleManager* mm = play::Modules("the microphone prompt"))
-            mm->JumpModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI), EModuleTransitionType::eFadeInOut);
-    };
-    auto* root = Zimbrel::GETINSTANCE;
-    if (root && root->promptmanager)
-        root->promptmanager->ShowPrompt(EAlterType::oneButton, Localization::Get("key130"),
-                                        Localization::Get("key131"), toMain, nullptr);
-    else
-        Log::Error("[error] chord chart: the microphone is not ready and there is no prompt window");
+    play::PromptMicrophone("chord chart");
 }
 
 void ModuleGameUkFall::InitComponents() {
@@ -123,21 +112,13 @@ void ModuleGameUkFall::InitComponents() {
     currentChordIndex = -1;
     gameEndWindow = false;
     // Strips of an earlier opening go back to the pool.
-    for (auto& s : usingStroke)
-        if (auto* m = s.get()) {
-            widgets::Show(m, false);
-            unusedStroke.push_back(s);
-        }
-    usingStroke.clear();
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
     allBasicSpriteMap.clear();
     allPrepareSpriteMap.clear();
 
     const float measureTime = OneMeasureTime();
     moveSpeed = measureTime > 0 ? float(beatsPerMeasure) * 600.0f / measureTime : 0.0f;
-    for (int i = 0; i < 4; ++i)
-        if (GameObject* t = play::FindNode(*this, "thread" + std::to_string(i + 1)))
-            stringPosY[size_t(i)] = t->transform().localPosition.y;
+    play::ReadStringLines(*this, stringPosY);
 
     redLine.Reset(play::FindNode(*this, "RedLine"));
     panelGameFall.Reset(play::FindNode(*this, "PanelGameFall"));
@@ -147,9 +128,7 @@ void ModuleGameUkFall::InitComponents() {
     comScoreHit.Reset(play::FindNode(*this, "Com_ScoreHit"));
     energy.Reset(play::NodeAs<UISprite>(*this, "Energy"));
     moonAnim.Reset(play::NodeAs<Animator>(*this, "Moon_Anim6"));
-    moonMaterial = nullptr;
-    if (GameObject* moon = play::FindNode(*this, "Moon_Anim6"))
-        if (auto* holder = moon->GetComponent<MaterialHolder>()) moonMaterial = holder->sharedMaterial;
+    moonMaterial = play::MoonMaterial(*this);
     timeCounter.Reset(play::NodeAs<UISprite>(*this, "TimeCounter"));
     btnPause.Reset(play::NodeAs<UIButton>(*this, "BtnPause"));
     if (auto* b = btnPause.get())
@@ -157,10 +136,7 @@ void ModuleGameUkFall::InitComponents() {
     widgets::Show(comChord.get(), false);
 
     const float unit = OneBpmTime();
-    for (const char* name : {"headA", "headB"})
-        if (auto* t = play::NodeAs<TweenRotation>(*this, name)) t->duration = unit / 2;
-    if (auto* t = play::NodeAs<TweenScale>(*this, "BgC")) t->duration = unit / 2;
-    if (auto* t = play::NodeAs<TweenAlpha>(*this, "BgLight")) t->duration = unit;
+    play::TimeBackgroundTweens(*this, unit);
 
     if (auto* t = timeCounter.get()) {
         t->spriteName = sprites::kCountDown[0];
@@ -251,9 +227,7 @@ void ModuleGameUkFall::Update() {
             lastMeasureIndex = currentMeasureIndex;
             if (currentMeasureIndex > 0) {
                 CreateMeasurePre(currentMeasureIndex);
-                auto next = measureIndex2ComMap.find(currentMeasureIndex + 1);
-                if (isComboFire && next != measureIndex2ComMap.end())
-                    if (auto* m = next->second.get()) m->OpenFire();
+                if (isComboFire) OpenFireOf(currentMeasureIndex + 1);
             }
             SchedulePulses();
         }
@@ -291,15 +265,7 @@ void ModuleGameUkFall::Update() {
 void ModuleGameUkFall::SchedulePulses() {
     const float unit = OneBpmTime();
     for (int32_t k = 0; k < beatsPerMeasure; ++k) {
-        Post(
-            [this] {
-                GameObject* cyl = play::FindNode(*this, "CylinderTween");
-                if (!cyl) return;
-                Tweens::Kill(cyl);
-                cyl->transform().localScale = Vec3::one();
-                Tweens::Scale(cyl, 0.16f, 0.15f)->SetEase(Ease::InCirc).SetLoops(2, LoopType::Yoyo);
-            },
-            float(k) * unit);
+        Post([this] { play::PulseCylinder(play::FindNode(*this, "CylinderTween")); }, float(k) * unit);
     }
 }
 
@@ -320,39 +286,17 @@ void ModuleGameUkFall::OnValidPass(int32_t index) {
     ++scorePassCount;
     bestCombo = std::max(bestCombo, scorePassCount);
     lastPassIndex = index;
-    if (auto* r = redLine.get()) {
-        Tweens::Kill(r);
-        r->transform().localScale = Vec3::one();
-        Tweens::ShakeScale(r, 0.25f, {0.25f, 0.25f, 0.25f}, 10, 90);
-    }
+    play::ShakeRedLine(redLine.get());
     ++passCount;
-    auto marks = allBasicSpriteMap.find(index);
-    if (marks != allBasicSpriteMap.end()) {
-        for (auto& w : marks->second) {
-            UIWidget* mark = w.get();
-            if (!mark) continue;
-            CreateEnergyFly();
-            mark->SetAlpha(0.6f);
-            GameObject* go = mark->gameObject();
-            const float y = go->transform().localPosition.y;
-            Tweens::Kill(go);
-            auto seq = Tweens::NewSequence();
-            seq->Insert(0, Tweens::LocalMoveY(go, y - 45, 0.15f));
-            seq->Insert(0.16f, Tweens::LocalMoveY(go, y, 0.15f));
-            seq->SetTarget(go);
-        }
-    }
+    play::BounceMarks(allBasicSpriteMap, index, [this] { CreateEnergyFly(); });
     Narration::Say("beat " + std::to_string(index) + " (" + BeatText(index) + "): hit, combo " +
                    std::to_string(scorePassCount));
     RefresCombo(scorePassCount);
     if (scorePassCount >= 10 && !isComboFire) {
         isComboFire = true;
         SetBackGround(true);
-        for (int32_t m : {currentMeasureIndex, currentMeasureIndex + 1}) {
-            auto it = measureIndex2ComMap.find(m);
-            if (it != measureIndex2ComMap.end())
-                if (auto* s = it->second.get()) s->OpenFire();
-        }
+        OpenFireOf(currentMeasureIndex);
+        OpenFireOf(currentMeasureIndex + 1);
     }
 }
 
@@ -360,8 +304,7 @@ void ModuleGameUkFall::OnValidMiss(int32_t index) {
     if (isComboFire) {
         isComboFire = false;
         SetBackGround(false);
-        for (auto& s : usingStroke)
-            if (auto* m = s.get()) m->CloseFire();
+        CloseAllFire();
     }
     scorePassCount = 0;
     ++missCount;
@@ -392,128 +335,41 @@ void ModuleGameUkFall::CreateEnergyFly() {
     const Vec3 from = line->transform().position();
     fly->transform().SetPosition(from);
     const Vec3 to = bar->gameObject()->transform().TransformPoint({-float(bar->width) * bar->fillAmount(), 0, 0});
-    std::uniform_real_distribution<float> fx(0.45f, 0.65f), fy(0.35f, 0.85f);
-    const float ax = fx(flyRandom), ay = fy(flyRandom);
-    const Vec3 via{from.x + (to.x - from.x) * ax, from.y + (to.y - from.y) * ay, 0};
-    Weak<GameObject> self(fly);
+    GameObject* hit = comScoreHit.get();
     Weak<ModuleGameUkFall> screen(this);
-    auto seq = Tweens::NewSequence();
-    seq->AppendInterval(0.3f);
-    seq->Append(Tweens::Move(fly, via, 0.65f));
-    TweenPtr land = Tweens::Move(fly, to, 0.8f);
-    land->SetEase(Ease::OutFlash);
-    seq->Append(land);
-    seq->SetTarget(fly);
-    seq->OnComplete([self, screen, to] {
-        auto* s = screen.get();
-        GameObject* hit = nullptr;
-        if (s && s->comScoreHit) {
-            GameObject* st = s->comScoreHit.get();
-            hit = Tool::InitPrefab(st, st->parent(), true);
-            if (hit) hit->transform().SetPosition(to);
-        }
-        Weak<GameObject> beatHit = self, scoreHit(hit);
-        Tweens::DelayedCall(0.5f, [beatHit] {
-            if (beatHit) GameObject::Destroy(beatHit.get());
-        });
-        Tweens::DelayedCall(1.5f, [scoreHit] {
-            if (scoreHit) GameObject::Destroy(scoreHit.get());
-        });
-        if (s) s->RefreshEnergy();
+    play::FlyEnergy(*fly, from, to, flyRandom, hit, hit ? hit->parent() : nullptr, [screen] {
+        if (auto* s = screen.get()) s->RefreshEnergy();
     });
 }
 
 void ModuleGameUkFall::RefreshEnergy() {
     SetMoonFace(EMoonFaceState::eGood);
-    const float judged = float(validResultsArray.size());
-    const float fill = judged > 0 ? std::clamp(float(passCount) / judged, 0.0f, 1.0f) : 0.0f;
-    if (auto* e = energy.get()) e->SetFillAmount(fill);
+    if (auto* e = energy.get()) e->SetFillAmount(EnergyShare());
 }
 
-void ModuleGameUkFall::CreateValidResultFly(int32_t type) {
-    const char* name = type == 0 ? "ValidMiss" : type == 1 ? "ValidGood" : "ValidPerfact";
-    GameObject* tpl = play::FindNode(*this, name);
-    if (!tpl) return;
-    GameObject* copy = Tool::InitPrefab(tpl, tpl->parent(), true);
-    if (!copy) return;
-    copy->transform().localPosition = tpl->transform().localPosition;
-    Weak<GameObject> w(copy);
-    Tweens::DelayedCall(1.0f, [w] {
-        if (w) GameObject::Destroy(w.get());
-    });
-}
+void ModuleGameUkFall::CreateValidResultFly(int32_t type) { play::ShowValidResultFly(*this, type); }
 
-void ModuleGameUkFall::SetMoonFace(EMoonFaceState face) {
-    static constexpr size_t offsets[5] = {0, 0, 1, 3, 2};
-    const size_t i = size_t(face);
-    if (auto* a = moonAnim.get()) a->CrossFade(moonFaces[i], 0.1f);
-    if (moonMaterial) moonMaterial->SetTextureOffset("_MainTex", moonFaceOffect[offsets[i]]);
-}
+void ModuleGameUkFall::SetMoonFace(EMoonFaceState face) { play::ShowMoonFace(moonAnim.get(), moonMaterial, face); }
 
 // --- strip pool ---
 
 void ModuleGameUkFall::CreateMeasurePre(int32_t m) {
-    for (int32_t n : {m, m + 1}) {
-        if (measureIndex2ComMap.count(n)) continue;
-        Ref<measureData> record;
-        for (const auto& md : measuresArray)
-            if (md && md->index == n) {
-                record = md;
-                break;
-            }
-        if (!record) continue;
-        ComUkMeasure* strip = GetStroke();
-        if (!strip) return;
-        strip->gameObject()->transform().localPosition = {
-            float(redlinePosX) + float(beatsPerMeasure) * float(n) * 600.0f, float(redlinePosY), 0};
-        measureIndex2ComMap[n] = strip;
-        strip->Set(record, stringPosY, beatsArray, allBasicSpriteMap, allPrepareSpriteMap, formLib, isComboFire);
-    }
-    auto old = measureIndex2ComMap.find(m - 2);
-    if (old != measureIndex2ComMap.end()) {
-        ReleaseStroke(old->second.get());
-        measureIndex2ComMap.erase(old);
-    }
-}
-
-ComUkMeasure* ModuleGameUkFall::GetStroke() {
-    std::erase_if(unusedStroke, [](const Weak<ComUkMeasure>& s) { return !s; });
-    if (unusedStroke.empty()) {
-        ComUkMeasure* made = CreateNewStroke();
-        if (!made) return nullptr;
-        unusedStroke.emplace_back(made);
-    }
-    ComUkMeasure* strip = unusedStroke.back().get();
-    unusedStroke.pop_back();
-    widgets::Show(strip, true);
-    usingStroke.emplace_back(strip);
-    return strip;
+    PlaceMeasurePair(m, measuresArray, float(redlinePosX), float(redlinePosY), float(beatsPerMeasure) * 600.0f,
+                     [this](ComUkMeasure& strip, const Ref<measureData>& record) {
+                         strip.Set(record, stringPosY, beatsArray, allBasicSpriteMap, allPrepareSpriteMap, formLib,
+                                   isComboFire);
+                     });
 }
 
 ComUkMeasure* ModuleGameUkFall::CreateNewStroke() {
-    ComUkMeasure* tpl = comMeasure.get();
-    GameObject* panel = panelGameFall.get();
-    if (!tpl || !panel) {
-        Log::Error("[error] chord chart: no strip template or no scrolling panel");
-        return nullptr;
-    }
-    GameObject* copy = Tool::InitPrefab(tpl->gameObject(), panel, false);
-    return copy ? copy->GetComponent<ComUkMeasure>() : nullptr;
-}
-
-void ModuleGameUkFall::ReleaseStroke(ComUkMeasure* stroke) {
-    if (!stroke) return;
-    std::erase_if(usingStroke, [stroke](const Weak<ComUkMeasure>& s) { return s.get() == stroke || !s; });
-    unusedStroke.emplace_back(stroke);
-    widgets::Show(stroke, false);
+    return CopyStroke(comMeasure.get(), panelGameFall.get(), "chord chart");
 }
 
 // --- end, pause, close ---
 
 void ModuleGameUkFall::OnGameEnd() {
     ModuleGameFallBaseUk::OnGameEnd();
-    for (auto s : std::vector<Weak<ComUkMeasure>>(usingStroke)) ReleaseStroke(s.get());
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
 }
 
 void ModuleGameUkFall::OnGameEndRecord(const ModuleDataUkGameEnd& r) {
@@ -533,18 +389,7 @@ void ModuleGameUkFall::OnClickPauseBtn() {
         return;
     }
     play::PlaySound("button1");
-    auto record = std::make_shared<ModuleDataUkGamePause>();
-    Weak<ModuleGameUkFall> self(this);
-    record->onGamePause = [self] {
-        if (self) self->OnPauseGame();
-    };
-    record->onGameResume = [self] {
-        if (self) self->OnGameResume();
-    };
-    record->onGameRestart = [self] {
-        if (self) self->OnGameRestart();
-    };
-    mm->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
+    mm->OpenWindow(play::PauseRecord(this), EModuleTransitionType::eMoveVerticle);
 }
 
 void ModuleGameUkFall::OnPauseGame() {
@@ -583,13 +428,7 @@ bool ModuleGameUkFall::UnloadModule(bool destroy) {
     gameEndWindow = false;
     if (auto* lane = comChord.get()) lane->Clear();
     StopValidate();  // the receiver is cleared first: no verdict reaches the closed screen
-    for (auto& s : usingStroke)
-        if (auto* m = s.get()) {
-            widgets::Show(m, false);
-            if (std::find(unusedStroke.begin(), unusedStroke.end(), s) == unusedStroke.end()) unusedStroke.push_back(s);
-        }
-    usingStroke.clear();
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
     UnloadBgm();
 
     const std::string id = UserDataUk::currentCourceId;
@@ -597,10 +436,7 @@ bool ModuleGameUkFall::UnloadModule(bool destroy) {
         const long played = long(std::trunc(Time::realtimeSinceStartup())) - long(std::trunc(UserDataUk::lastRecordTime));
         PlayServer::Server().AnalyzSongInfo(id, std::to_string(played));
     } else {
-        const std::string report = GetMissDataJson();
-        Console::Log(id + ":" + report, Console::boldBlue);
-        Log::Info(id + ":" + report);
-        if (!gameMissData.empty()) PlayServer::Server().AnalyzLevelFreqInfo(id, report);
+        Log::Info(id + ":" + ReportLevelMisses());
     }
     return true;
 }
@@ -613,32 +449,7 @@ void ModuleGameUkFall::RegisterTemplate() {
     UITemplate::Register("ModuleGameUkFall", [](GameObject& go, const json&, TemplateContext&) -> Component* {
         return go.AddComponent<ModuleGameUkFall>();
     });
-    // The moon: an animator with one still clip per face, and its material.
-    if (!UITemplate::IsRegistered("Animator"))
-        UITemplate::Register("Animator", [](GameObject& go, const json& f, TemplateContext&) -> Component* {
-            auto* a = go.AddComponent<Animator>();
-            if (auto it = f.find("clips"); it != f.end() && it->is_array())
-                for (const auto& c : *it)
-                    if (c.is_string()) {
-                        auto clip = std::make_shared<AnimationClip>();
-                        clip->name = c.get<std::string>();
-                        clip->length = 1;
-                        clip->wrapMode = WrapMode::Loop;
-                        a->AddClip(clip);
-                    }
-            return a;
-        });
-    if (!UITemplate::IsRegistered("MaterialHolder"))
-        UITemplate::Register("MaterialHolder", [](GameObject& go, const json& f, TemplateContext&) -> Component* {
-            auto* h = go.AddComponent<MaterialHolder>();
-            h->sharedMaterial = std::make_shared<Material>();
-            tpl::Read(f, "name", h->sharedMaterial->name);
-            // A sheet of faces shows one cell: the face offsets move it.
-            if (auto it = f.find("mainTextureScale"); it != f.end() && it->is_array() && it->size() == 2 &&
-                                                      (*it)[0].is_number() && (*it)[1].is_number())
-                h->sharedMaterial->mainTextureScale = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-            return h;
-        });
+    play::RegisterMoonReaders();
 }
 
 }  // namespace zimbrel

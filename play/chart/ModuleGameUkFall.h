@@ -21,15 +21,17 @@
 #include "platform/tasks/Task.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Widgets.h"
+#include "play/base/FallScreenKit.h"
 #include "play/base/ModuleGameFallBaseUk.h"
 #include "play/widgets/ComUkChordContanor.h"
 #include "play/widgets/ComUkMeasure.h"
+#include "play/widgets/StripPool.h"
 #include "shell/content/CourseData.h"
 #include "shell/modules/ModuleRecords.h"
 
 namespace zimbrel {
 
-class ModuleGameUkFall : public Cloneable<ModuleGameUkFall, ModuleGameFallBaseUk> {
+class ModuleGameUkFall : public Cloneable<ModuleGameUkFall, ModuleGameFallBaseUk>, public StripPool {
 public:
     // --- behaviour fields ---
     float BGMTimePos = 0;
@@ -42,9 +44,6 @@ public:
     std::vector<float> stringPosY = std::vector<float>(4, 0.0f);
     float moveSpeed = 0;
     int32_t currentChordIndex = -1;
-    std::vector<Weak<ComUkMeasure>> unusedStroke;
-    std::vector<Weak<ComUkMeasure>> usingStroke;
-    std::map<int32_t, Weak<ComUkMeasure>> measureIndex2ComMap;
     std::map<int32_t, ComUkMeasure::WidgetList> allBasicSpriteMap;
     std::map<int32_t, Weak<UIWidget>> allPrepareSpriteMap;
     // The combo: passes since the last miss.
@@ -52,11 +51,10 @@ public:
     Ref<videoData> videoPath;
     bool shouldPlay = false;
 
-    static constexpr std::array<const char*, 5> moonFaces = {"start", "gaming", "happy", "win", "fail"};
-    static constexpr std::array<Vec2, 4> moonFaceOffect = {Vec2{0, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0, 0},
-                                                           Vec2{0.5f, 0}};
-    Color normalMoonColor{128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f};
-    Color darkMoonColor{71 / 255.0f, 65 / 255.0f, 65 / 255.0f, 1.0f};
+    static constexpr auto moonFaces = play::kMoonFaces;
+    static constexpr auto moonFaceOffect = play::kMoonFaceOffsets;
+    Color normalMoonColor = play::kMoonNormalColor;
+    Color darkMoonColor = play::kMoonDarkColor;
 
     // --- screen parts bound at set-up ---
     Weak<GameObject> redLine;
@@ -100,11 +98,9 @@ public:
     void CreateValidResultFly(int32_t type);
     void SetMoonFace(EMoonFaceState face);
 
-    // --- strip pool ---
+    // --- strip pool (GetStroke and ReleaseStroke are the pool's) ---
     void CreateMeasurePre(int32_t MeasureIndex);
-    ComUkMeasure* GetStroke();
-    ComUkMeasure* CreateNewStroke();
-    void ReleaseStroke(ComUkMeasure* stroke);
+    ComUkMeasure* CreateNewStroke() override;
 
     // --- end, pause, close ---
     void OnGameEnd() override;

@@ -101,9 +101,7 @@ void ModuleGamePracticeUk::LoadModule(UIDataPtr moduledata) {
         Log::Error("[error] the chord practice screen takes only a ModuleDataGamePracticeUk record");
     } else {
         isRestart = record->isRestart;
-        keyChord = record->keyChord.value_or("");
-        keyChordPercent = record->keyChordPercent;
-        passReqPercent = record->reqPassPercent;
+        TakeRequirements(*record);
         videoPath = record->videoPath;
         shouldPlay = record->shouldPlay;
     }
@@ -120,23 +118,9 @@ void ModuleGamePracticeUk::DidfinishTransition() {
     PlayDevices::Analyser().PStartValidateManager(JQZimbrelAudio::kiv_gameSampleRate,
                                                   JQZimbrelAudio::kiv_gameDataLength, ANALYTIC_TYPE_ROUGH,
                                                   currentSdata);
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    ZTimer::Instance()->RunOnMainThread(
-        [self, gen] {
-            auto* s = self.get();
-            if (!s || s->openGeneration_ != gen) return;
-            if (PlayDevices::Analyser().PisValiateRecorderInited()) return;
-            auto toMain = [] {
-                if (ModuleManager* mm = play::Modules("the microphone prompt"))
-                    mm->JumpModule(UIDataFactory::GetUIData(EModuleLayerUk::mainUI),
-                                   EModuleTransitionType::eFadeInOut);
-            };
-            if (PromptManager* p = Prompts())
-                p->ShowPrompt(EAlterType::oneButton, Localization::Get("key130"), Localization::Get("key131"), toMain,
-                              nullptr);
-            else
-                Log::Error("[error] chord practice: the microphone is not ready and there is no prompt window");
+    RunLater(
+        [](ModuleGamePracticeUk&) {
+            if (!PlayDevices::Analyser().PisValiateRecorderInited()) play::PromptMicrophone("chord practice");
         },
         1.0f);
     if (HasVideo() && shouldPlay) {
@@ -146,6 +130,18 @@ void ModuleGamePracticeUk::DidfinishTransition() {
 }
 
 bool ModuleGamePracticeUk::HasVideo() const { return videoPath && !videoPath->video.value_or("").empty(); }
+
+std::function<void()> ModuleGamePracticeUk::Guarded(std::function<void(ModuleGamePracticeUk&)> step) {
+    Weak<ModuleGamePracticeUk> self(this);
+    const uint32_t gen = openGeneration_;
+    return [self, gen, step = std::move(step)] {
+        if (auto* s = self.get(); s && s->openGeneration_ == gen) step(*s);
+    };
+}
+
+int32_t ModuleGamePracticeUk::RunLater(std::function<void(ModuleGamePracticeUk&)> step, float delay) {
+    return ZTimer::Instance()->RunOnMainThread(Guarded(std::move(step)), delay);
+}
 
 void ModuleGamePracticeUk::InitComponents() {
     // Mended: without a timeline of at least four beats there is nothing to
@@ -173,13 +169,7 @@ void ModuleGamePracticeUk::InitComponents() {
 
     bFirstTips = true;
     passCount = 0;
-    for (auto& s : usingStroke)
-        if (auto* m = s.get()) {
-            widgets::Show(m, false);
-            unusedStroke.push_back(s);
-        }
-    usingStroke.clear();
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
     allBasicSpriteMap.clear();
     allPrepareSpriteMap.clear();
     tipChords.clear();
@@ -193,9 +183,7 @@ void ModuleGamePracticeUk::InitComponents() {
 
     const float unit = OneBpmTime();
     moveSpeed = unit > 0 ? float(measureWidth) / unit : 0.0f;
-    for (int i = 0; i < 4; ++i)
-        if (GameObject* t = play::FindNode(*this, "thread" + std::to_string(i + 1)))
-            stringPosY[size_t(i)] = t->transform().localPosition.y;
+    play::ReadStringLines(*this, stringPosY);
 
     redLine.Reset(play::FindNode(*this, "RedLine"));
     panelGameFall.Reset(play::FindNode(*this, "PanelGameFall"));
@@ -206,9 +194,7 @@ void ModuleGamePracticeUk::InitComponents() {
     comScoreHit.Reset(play::FindNode(*this, "Com_ScoreHit"));
     energyBar.Reset(play::NodeAs<UISprite>(*this, "Energy"));
     moonAnim.Reset(play::NodeAs<Animator>(*this, "Moon_Anim6"));
-    moonMat = nullptr;
-    if (GameObject* moon = play::FindNode(*this, "Moon_Anim6"))
-        if (auto* holder = moon->GetComponent<MaterialHolder>()) moonMat = holder->sharedMaterial;
+    moonMat = play::MoonMaterial(*this);
     timeCounter.Reset(play::NodeAs<UISprite>(*this, "TimeCounter"));
     chordGrid.Reset(play::NodeAs<UIGrid>(*this, "chordGrid"));
     chordLabel.Reset(play::NodeAs<UILabel>(*this, "chordLabel"));
@@ -227,10 +213,7 @@ void ModuleGamePracticeUk::InitComponents() {
     if (auto* b = play::NodeAs<UIButton>(*this, "btnPlayVideo"))
         EventDelegate::Set(b->onClick, EventDelegate([this] { onClickPlayVideo(); }, this, "btnPlayVideo"));
 
-    for (const char* name : {"headA", "headB"})
-        if (auto* t = play::NodeAs<TweenRotation>(*this, name)) t->duration = unit / 2;
-    if (auto* t = play::NodeAs<TweenScale>(*this, "BgC")) t->duration = unit / 2;
-    if (auto* t = play::NodeAs<TweenAlpha>(*this, "BgLight")) t->duration = unit;
+    play::TimeBackgroundTweens(*this, unit);
 
     if (auto* r = redLine.get()) {
         redlinePosX = int32_t(r->transform().localPosition.x);
@@ -452,13 +435,7 @@ void ModuleGamePracticeUk::OnAirballChordCallBack(const ResultInfo& result) {
         if (result.error == 3) GameUtilManager::SetChordCheck(beatResultArray[c], 0);
         return;
     }
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    ZTimer::Instance()->RunOnMainThread(
-        [self, gen] {
-            if (self && self->openGeneration_ == gen) play::PlaySound("chordpass");
-        },
-        0);
+    RunLater([](ModuleGamePracticeUk&) { play::PlaySound("chordpass"); }, 0);
     AirballValidChord = false;
     const Color colour = GameUtil::GetChordColorUK(widgets::Lower(ChordTypeOf(beatResultArray[c])));
     for (const char* n : {"bg", "line"})
@@ -495,9 +472,7 @@ void ModuleGamePracticeUk::OnAirballChordCallBack(const ResultInfo& result) {
         seq->Append(shrink);
     }
     seq->SetTarget(body);
-    seq->OnComplete([self, gen] {
-        if (auto* s = self.get(); s && s->openGeneration_ == gen) s->AfterPass();
-    });
+    seq->OnComplete(Guarded([](ModuleGamePracticeUk& s) { s.AfterPass(); }));
 }
 
 void ModuleGamePracticeUk::AfterPass() {
@@ -550,18 +525,14 @@ void ModuleGamePracticeUk::CancelHelpTimer() {
 void ModuleGamePracticeUk::SetHelpTimer(bool first) {
     // One help timer at a time: a new one replaces the pending one.
     CancelHelpTimer();
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    timerId = ZTimer::Instance()->RunOnMainThread(
-        [self, gen, first] {
-            auto* s = self.get();
-            if (!s || s->openGeneration_ != gen) return;
-            s->timerId = 0;
+    timerId = RunLater(
+        [first](ModuleGamePracticeUk& s) {
+            s.timerId = 0;
             if (PromptLoading() || PromptVideoing()) {
-                s->onClickCancel();
+                s.onClickCancel();
                 return;
             }
-            s->ShowHelpPrompt(first && s->bFirstTips);
+            s.ShowHelpPrompt(first && s.bFirstTips);
         },
         kHelpDelay);
 }
@@ -599,17 +570,13 @@ void ModuleGamePracticeUk::onClickCancel() {
 void ModuleGamePracticeUk::PlayLessonVideo(bool onOpening) {
     if (!HasVideo()) return;
     AirballValidChord = false;
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    auto onClose = [self, gen, onOpening] {
-        auto* s = self.get();
-        if (!s || s->openGeneration_ != gen) return;
-        ZTimer::GetAddACorotine(s->OpenAirchordValidate());
+    auto onClose = Guarded([onOpening](ModuleGamePracticeUk& s) {
+        ZTimer::GetAddACorotine(s.OpenAirchordValidate());
         if (!onOpening) return;
-        if (s->firstLevel) play::PlaySound("guide_preview");
-        s->CancelHelpTimer();
-        if (!s->isAllPass) s->SetHelpTimer(s->bFirstTips);
-    };
+        if (s.firstLevel) play::PlaySound("guide_preview");
+        s.CancelHelpTimer();
+        if (!s.isAllPass) s.SetHelpTimer(s.bFirstTips);
+    });
     PlayServer::Server().PlayVideo(*videoPath->video, false, kVideoLoading, nullptr, onClose);
 }
 
@@ -810,14 +777,10 @@ void ModuleGamePracticeUk::GuidePlayNext() {
         currentguideObject.Reset(copy);
     }
     if (s == 2) {
-        Weak<ModuleGamePracticeUk> self(this);
-        const uint32_t gen = openGeneration_;
-        ZTimer::Instance()->RunOnMainThread(
-            [self, gen] {
-                auto* sc = self.get();
-                if (!sc || sc->openGeneration_ != gen) return;
-                sc->isGuide = false;
-                if (GameObject* o = sc->GuideNode.get()) o->SetActive(false);
+        RunLater(
+            [](ModuleGamePracticeUk& sc) {
+                sc.isGuide = false;
+                if (GameObject* o = sc.GuideNode.get()) o->SetActive(false);
             },
             3.0f);
     }
@@ -847,8 +810,7 @@ void ModuleGamePracticeUk::PracticeStart() {
     play::ShowNode(*this, "labelFrame", false);
     play::ShowNode(*this, "GameStart", false);
     for (auto& v : validResultsArray) v.validated = false;
-    for (auto s : std::vector<Weak<ComUkMeasure>>(usingStroke)) ReleaseStroke(s.get());
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
     allBasicSpriteMap.clear();
     allPrepareSpriteMap.clear();
     isGameEnd = false;
@@ -873,14 +835,10 @@ void ModuleGamePracticeUk::PracticeStart() {
         play::ShowNode(*this, "step3", true);
         play::PlaySound("guide_practice");
     }
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    ZTimer::Instance()->RunOnMainThread(
-        [self, gen] {
-            auto* s = self.get();
-            if (!s || s->openGeneration_ != gen) return;
-            s->StopCountDown();
-            s->countDown_ = Tasks::Start(s->CounterDown(), s->gameObject());
+    RunLater(
+        [](ModuleGamePracticeUk& s) {
+            s.StopCountDown();
+            s.countDown_ = Tasks::Start(s.CounterDown(), s.gameObject());
         },
         1.0f);
 }
@@ -890,13 +848,7 @@ Task ModuleGamePracticeUk::CounterDown() {
     PlayDevices::Fretboard().SendCustomData(2);
     if (auto* h = handFingers.get()) h->SetActive(false);
     if (auto* v = airballView.get()) v->SetActive(false);
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    ZTimer::Instance()->RunOnMainThread(
-        [self, gen] {
-            if (auto* s = self.get(); s && s->openGeneration_ == gen) s->ClearTipChords();
-        },
-        2.0f);
+    RunLater([](ModuleGamePracticeUk& s) { s.ClearTipChords(); }, 2.0f);
     co_await WaitForSeconds(0.5);
     for (const char* n : {"3", "2", "1"}) {
         if (auto* t = timeCounter.get()) {
@@ -932,9 +884,7 @@ void ModuleGamePracticeUk::UpdatePracticeMode() {
         lastMeasureIndex = currentMeasureIndex;
         if (currentMeasureIndex >= 1) {
             CreateMeasurePre(currentMeasureIndex);
-            auto next = measureIndex2ComMap.find(currentMeasureIndex + 1);
-            if (isComboFire && next != measureIndex2ComMap.end())
-                if (auto* m = next->second.get()) m->OpenFire();
+            if (isComboFire) OpenFireOf(currentMeasureIndex + 1);
         }
         SchedulePulses();
     }
@@ -982,12 +932,8 @@ void ModuleGamePracticeUk::PlayDrums(bool newMeasure) {
         return;
     }
     for (const char* s : now) play::PlaySound(s);
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
-    ZTimer::Instance()->RunOnMainThread(
-        [self, gen, half] {
-            auto* s = self.get();
-            if (!s || s->openGeneration_ != gen) return;
+    RunLater(
+        [half](ModuleGamePracticeUk&) {
             for (const char* n : half) play::PlaySound(n);
         },
         OneBpmTime() / 2);
@@ -995,78 +941,23 @@ void ModuleGamePracticeUk::PlayDrums(bool newMeasure) {
 
 void ModuleGamePracticeUk::SchedulePulses() {
     const float unit = OneBpmTime();
-    Weak<ModuleGamePracticeUk> self(this);
-    const uint32_t gen = openGeneration_;
     for (int32_t k = 0; k < beatsPerMeasure; ++k) {
-        ZTimer::Instance()->RunOnMainThread(
-            [self, gen] {
-                auto* s = self.get();
-                if (!s || s->openGeneration_ != gen) return;
-                GameObject* cyl = Below(s->gameObject(), "CylinderTween");
-                if (!cyl) return;
-                Tweens::Kill(cyl);
-                cyl->transform().localScale = Vec3::one();
-                Tweens::Scale(cyl, 0.16f, 0.15f)->SetEase(Ease::InCirc).SetLoops(2, LoopType::Yoyo);
-            },
-            float(k) * unit);
+        RunLater([](ModuleGamePracticeUk& s) { play::PulseCylinder(Below(s.gameObject(), "CylinderTween")); },
+                 float(k) * unit);
     }
 }
 
 void ModuleGamePracticeUk::CreateMeasurePre(int32_t m) {
-    for (int32_t n : {m, m + 1}) {
-        if (measureIndex2ComMap.count(n)) continue;
-        Ref<measureData> record;
-        for (const auto& md : measuresArray)
-            if (md && md->index == n) {
-                record = md;
-                break;
-            }
-        if (!record) continue;
-        ComUkMeasure* strip = GetStroke();
-        if (!strip) return;
-        strip->gameObject()->transform().localPosition = {
-            float(redlinePosX) + float(beatsPerMeasure) * float(n) * float(measureWidth), float(redlinePosY), 0};
-        measureIndex2ComMap[n] = strip;
-        strip->Set(record, stringPosY, beatsArray, allBasicSpriteMap, allPrepareSpriteMap, false, isComboFire);
-    }
-    auto old = measureIndex2ComMap.find(m - 2);
-    if (old != measureIndex2ComMap.end()) {
-        ReleaseStroke(old->second.get());
-        measureIndex2ComMap.erase(old);
-    }
-}
-
-ComUkMeasure* ModuleGamePracticeUk::GetStroke() {
-    std::erase_if(unusedStroke, [](const Weak<ComUkMeasure>& s) { return !s; });
-    if (unusedStroke.empty()) {
-        ComUkMeasure* made = CreateNewStroke();
-        if (!made) return nullptr;
-        unusedStroke.emplace_back(made);
-    }
-    ComUkMeasure* strip = unusedStroke.back().get();
-    unusedStroke.pop_back();
-    widgets::Show(strip, true);
-    usingStroke.emplace_back(strip);
-    return strip;
+    PlaceMeasurePair(m, measuresArray, float(redlinePosX), float(redlinePosY),
+                     float(beatsPerMeasure) * float(measureWidth),
+                     [this](ComUkMeasure& strip, const Ref<measureData>& record) {
+                         strip.Set(record, stringPosY, beatsArray, allBasicSpriteMap, allPrepareSpriteMap, false,
+                                   isComboFire);
+                     });
 }
 
 ComUkMeasure* ModuleGamePracticeUk::CreateNewStroke() {
-    ComUkMeasure* tpl = comMeasure.get();
-    GameObject* panel = panelGameFall.get();
-    if (!tpl || !panel) {
-        Log::Error("[error] chord practice: no strip template or no scrolling panel");
-        return nullptr;
-    }
-    GameObject* copy = Tool::InitPrefab(tpl->gameObject(), panel, false);
-    return copy ? copy->GetComponent<ComUkMeasure>() : nullptr;
-}
-
-void ModuleGamePracticeUk::ReleaseStroke(ComUkMeasure* stroke) {
-    if (!stroke) return;
-    std::erase_if(usingStroke, [stroke](const Weak<ComUkMeasure>& s) { return s.get() == stroke || !s; });
-    if (std::find(unusedStroke.begin(), unusedStroke.end(), Weak<ComUkMeasure>(stroke)) == unusedStroke.end())
-        unusedStroke.emplace_back(stroke);
-    widgets::Show(stroke, false);
+    return CopyStroke(comMeasure.get(), panelGameFall.get(), "chord practice");
 }
 
 // --- verdicts ---
@@ -1075,28 +966,9 @@ void ModuleGamePracticeUk::OnValidPass(int32_t index) {
     lastPassIndex = index;
     scoreMissCount = 0;
     ++scorePassCount;
-    if (auto* r = redLine.get()) {
-        Tweens::Kill(r);
-        r->transform().localScale = Vec3::one();
-        Tweens::ShakeScale(r, 0.25f, {0.25f, 0.25f, 0.25f}, 10, 90);
-    }
+    play::ShakeRedLine(redLine.get());
     ++passCount;
-    auto marks = allBasicSpriteMap.find(index);
-    if (marks != allBasicSpriteMap.end()) {
-        for (auto& w : marks->second) {
-            UIWidget* mark = w.get();
-            if (!mark) continue;
-            CreateEnergyFly();
-            mark->SetAlpha(0.6f);
-            GameObject* go = mark->gameObject();
-            const float y = go->transform().localPosition.y;
-            Tweens::Kill(go);
-            auto seq = Tweens::NewSequence();
-            seq->Insert(0, Tweens::LocalMoveY(go, y - 45, 0.15f));
-            seq->Insert(0.16f, Tweens::LocalMoveY(go, y, 0.15f));
-            seq->SetTarget(go);
-        }
-    }
+    play::BounceMarks(allBasicSpriteMap, index, [this] { CreateEnergyFly(); });
     if (!followMode) {
         ModuleGameFallBaseUk::OnValidPass(index);
         RefresCombo(scorePassCount);
@@ -1104,11 +976,8 @@ void ModuleGamePracticeUk::OnValidPass(int32_t index) {
     if (scorePassCount >= 10 && !isComboFire) {
         isComboFire = true;
         SetBackGround(true);
-        for (int32_t m : {currentMeasureIndex, currentMeasureIndex + 1}) {
-            auto it = measureIndex2ComMap.find(m);
-            if (it != measureIndex2ComMap.end())
-                if (auto* s = it->second.get()) s->OpenFire();
-        }
+        OpenFireOf(currentMeasureIndex);
+        OpenFireOf(currentMeasureIndex + 1);
     }
 }
 
@@ -1123,8 +992,7 @@ void ModuleGamePracticeUk::OnValidMiss(int32_t index) {
     if (isComboFire) {
         isComboFire = false;
         SetBackGround(false);
-        for (auto& [m, s] : measureIndex2ComMap)
-            if (auto* strip = s.get()) strip->CloseFire();
+        CloseAllFire();
     }
     scorePassCount = 0;
     CreateValidResultFly(0);
@@ -1145,62 +1013,20 @@ void ModuleGamePracticeUk::CreateEnergyFly() {
     fly->transform().localPosition = line->transform().localPosition;
     const Vec3 from = line->transform().position();
     const Vec3 to = bar->gameObject()->transform().TransformPoint({-float(bar->width) * bar->fillAmount(), 0, 0});
-    std::uniform_real_distribution<float> fx(0.45f, 0.65f), fy(0.35f, 0.85f);
-    const float ax = fx(flyRandom), ay = fy(flyRandom);
-    const Vec3 via{from.x + (to.x - from.x) * ax, from.y + (to.y - from.y) * ay, 0};
-    Weak<GameObject> self(fly);
     Weak<ModuleGamePracticeUk> screen(this);
-    auto seq = Tweens::NewSequence();
-    seq->AppendInterval(0.3f);
-    seq->Append(Tweens::Move(fly, via, 0.65f));
-    TweenPtr land = Tweens::Move(fly, to, 0.8f);
-    land->SetEase(Ease::OutFlash);
-    seq->Append(land);
-    seq->SetTarget(fly);
-    seq->OnComplete([self, screen, to] {
-        auto* s = screen.get();
-        GameObject* hit = nullptr;
-        if (s && s->comScoreHit) {
-            hit = Tool::InitPrefab(s->comScoreHit.get(), s->gameObject(), true);
-            if (hit) hit->transform().SetPosition(to);
-        }
-        Weak<GameObject> beatHit = self, scoreHit(hit);
-        Tweens::DelayedCall(0.5f, [beatHit] {
-            if (beatHit) GameObject::Destroy(beatHit.get());
-        });
-        Tweens::DelayedCall(1.5f, [scoreHit] {
-            if (scoreHit) GameObject::Destroy(scoreHit.get());
-        });
-        if (s) s->RefreshEnergy();
+    play::FlyEnergy(*fly, from, to, flyRandom, comScoreHit.get(), gameObject(), [screen] {
+        if (auto* s = screen.get()) s->RefreshEnergy();
     });
 }
 
 void ModuleGamePracticeUk::RefreshEnergy() {
     SetMoonFace(EMoonFaceState::eGood);
-    const float judged = float(validResultsArray.size());
-    const float fill = judged > 0 ? std::clamp(float(passCount) / judged, 0.0f, 1.0f) : 0.0f;
-    if (auto* e = energyBar.get()) e->SetFillAmount(fill);
+    if (auto* e = energyBar.get()) e->SetFillAmount(EnergyShare());
 }
 
-void ModuleGamePracticeUk::CreateValidResultFly(int32_t type) {
-    const char* name = type == 0 ? "ValidMiss" : type == 1 ? "ValidGood" : "ValidPerfact";
-    GameObject* tpl = play::FindNode(*this, name);
-    if (!tpl) return;
-    GameObject* copy = Tool::InitPrefab(tpl, tpl->parent(), true);
-    if (!copy) return;
-    copy->transform().localPosition = tpl->transform().localPosition;
-    Weak<GameObject> w(copy);
-    Tweens::DelayedCall(1.0f, [w] {
-        if (w) GameObject::Destroy(w.get());
-    });
-}
+void ModuleGamePracticeUk::CreateValidResultFly(int32_t type) { play::ShowValidResultFly(*this, type); }
 
-void ModuleGamePracticeUk::SetMoonFace(EMoonFaceState face) {
-    static constexpr size_t offsets[5] = {0, 0, 1, 3, 2};
-    const size_t i = size_t(face);
-    if (auto* a = moonAnim.get()) a->CrossFade(moonFaces[i], 0.1f);
-    if (moonMat) moonMat->SetTextureOffset("_MainTex", moonFaceOffect[offsets[i]]);
-}
+void ModuleGamePracticeUk::SetMoonFace(EMoonFaceState face) { play::ShowMoonFace(moonAnim.get(), moonMat, face); }
 
 void ModuleGamePracticeUk::OnGameEnd() {
     ModuleGameFallBaseUk::OnGameEnd();
@@ -1209,8 +1035,7 @@ void ModuleGamePracticeUk::OnGameEnd() {
     SetMoonFace(fill > 0.5f ? EMoonFaceState::eWin : EMoonFaceState::eLose);
     gameEndWindow = true;
     if (moonMat) moonMat->SetColor("_Color", darkMoonColor);
-    for (auto& [m, s] : measureIndex2ComMap) ReleaseStroke(s.get());
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
 }
 
 // --- per frame ---
@@ -1248,18 +1073,7 @@ void ModuleGamePracticeUk::OnClickPauseBtn() {
     play::PlaySound("button1");
     ModuleManager* mm = play::Modules("the chord practice's pause");
     if (!mm) return;
-    auto record = std::make_shared<ModuleDataUkGamePause>();
-    Weak<ModuleGamePracticeUk> self(this);
-    record->onGamePause = [self] {
-        if (self) self->OnPauseGame();
-    };
-    record->onGameResume = [self] {
-        if (self) self->OnGameResume();
-    };
-    record->onGameRestart = [self] {
-        if (self) self->OnGameRestart();
-    };
-    mm->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
+    mm->OpenWindow(play::PauseRecord(this), EModuleTransitionType::eMoveVerticle);
 }
 
 void ModuleGamePracticeUk::OnPauseGame() {
@@ -1301,18 +1115,9 @@ bool ModuleGamePracticeUk::UnloadModule(bool destroy) {
     if (auto* lane = comChord.get()) lane->Clear();
     StopValidate();  // the receiver is cleared first: no verdict reaches the closed screen
     CancelHelpTimer();
-    for (auto& s : usingStroke)
-        if (auto* m = s.get()) {
-            widgets::Show(m, false);
-            if (std::find(unusedStroke.begin(), unusedStroke.end(), s) == unusedStroke.end()) unusedStroke.push_back(s);
-        }
-    usingStroke.clear();
-    measureIndex2ComMap.clear();
+    ReleaseAllStrokes();
     UnloadBgm();
-    const std::string id = UserDataUk::currentCourceId;
-    const std::string report = GetMissDataJson();
-    Console::Log(id + ":" + report, Console::boldBlue);
-    if (!gameMissData.empty()) PlayServer::Server().AnalyzLevelFreqInfo(id, report);
+    ReportLevelMisses();
     return true;
 }
 
@@ -1324,29 +1129,7 @@ void ModuleGamePracticeUk::RegisterTemplate() {
     UITemplate::Register("ModuleGamePracticeUk", [](GameObject& go, const json&, TemplateContext&) -> Component* {
         return go.AddComponent<ModuleGamePracticeUk>();
     });
-    // The moon: an animator with one still clip per face, and its material
-    // (the chord chart registers the same readers; whichever comes first).
-    if (!UITemplate::IsRegistered("Animator"))
-        UITemplate::Register("Animator", [](GameObject& go, const json& f, TemplateContext&) -> Component* {
-            auto* a = go.AddComponent<Animator>();
-            if (auto it = f.find("clips"); it != f.end() && it->is_array())
-                for (const auto& c : *it)
-                    if (c.is_string()) {
-                        auto clip = std::make_shared<AnimationClip>();
-                        clip->name = c.get<std::string>();
-                        clip->length = 1;
-                        clip->wrapMode = WrapMode::Loop;
-                        a->AddClip(clip);
-                    }
-            return a;
-        });
-    if (!UITemplate::IsRegistered("MaterialHolder"))
-        UITemplate::Register("MaterialHolder", [](GameObject& go, const json& f, TemplateContext&) -> Component* {
-            auto* h = go.AddComponent<MaterialHolder>();
-            h->sharedMaterial = std::make_shared<Material>();
-            tpl::Read(f, "name", h->sharedMaterial->name);
-            return h;
-        });
+    play::RegisterMoonReaders();
 }
 
 }  // namespace zimbrel

@@ -27,15 +27,17 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Tweeners.h"
 #include "platform/ui/Widgets.h"
+#include "play/base/FallScreenKit.h"
 #include "play/base/ModuleGameFallBaseUk.h"
 #include "play/widgets/ComUkChordContanor.h"
 #include "play/widgets/ComUkMeasure.h"
+#include "play/widgets/StripPool.h"
 #include "shell/content/CourseData.h"
 #include "shell/ui/RefDic.h"
 
 namespace zimbrel {
 
-class ModuleGamePracticeUk : public Cloneable<ModuleGamePracticeUk, ModuleGameFallBaseUk> {
+class ModuleGamePracticeUk : public Cloneable<ModuleGamePracticeUk, ModuleGameFallBaseUk>, public StripPool {
 public:
     // --- virtual operations (in slot order) ---
     void LoadModule(UIDataPtr moduledata) override;
@@ -90,20 +92,16 @@ public:
     int32_t lastBeatIndex = -1;
     int32_t lastBMPIndex = -1;
     int32_t currentChordIndex = -1;
-    std::vector<Weak<ComUkMeasure>> unusedStroke;
-    std::vector<Weak<ComUkMeasure>> usingStroke;
-    std::map<int32_t, Weak<ComUkMeasure>> measureIndex2ComMap;
     std::map<int32_t, ComUkMeasure::WidgetList> allBasicSpriteMap;
     std::map<int32_t, Weak<UIWidget>> allPrepareSpriteMap;
     int32_t scorePassCount = 0;
     int32_t scoreMissCount = 0;
 
     static constexpr int32_t measureWidth = 600;
-    static constexpr std::array<const char*, 5> moonFaces = {"start", "gaming", "happy", "win", "fail"};
-    static constexpr std::array<Vec2, 4> moonFaceOffect = {Vec2{0, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0, 0},
-                                                           Vec2{0.5f, 0}};
-    Color normalMoonColor{0.5019608f, 0.5019608f, 0.5019608f, 1.0f};
-    Color darkMoonColor{0.2784314f, 0.25490198f, 0.25490198f, 1.0f};
+    static constexpr auto moonFaces = play::kMoonFaces;
+    static constexpr auto moonFaceOffect = play::kMoonFaceOffsets;
+    Color normalMoonColor = play::kMoonNormalColor;
+    Color darkMoonColor = play::kMoonDarkColor;
 
     // --- template parts found at set-up ---
     Weak<GameObject> redLine;
@@ -144,10 +142,9 @@ public:
     // --- timed stage ---
     void PracticeStart();
     void UpdatePracticeMode();
+    // GetStroke and ReleaseStroke are the strip pool's.
     void CreateMeasurePre(int32_t MeasureIndex);
-    ComUkMeasure* GetStroke();
-    ComUkMeasure* CreateNewStroke();
-    void ReleaseStroke(ComUkMeasure* stroke);
+    ComUkMeasure* CreateNewStroke() override;
     void CreateEnergyFly();
     void RefreshEnergy();
     void CreateValidResultFly(int32_t type);
@@ -203,6 +200,12 @@ private:
     RefDicObj* Card(size_t i) const { return i < tipChords.size() ? tipChords[i].get() : nullptr; }
     // Restarts the analyser with the game rate and the configuration text.
     void RestartAnalyser();
+    // `step` as a callback that does nothing once the screen is gone, closed
+    // or opened again.
+    std::function<void()> Guarded(std::function<void(ModuleGamePracticeUk&)> step);
+    // Runs `step`, so guarded, on the main thread `delay` seconds on.
+    // Returns the scheduler's id.
+    int32_t RunLater(std::function<void(ModuleGamePracticeUk&)> step, float delay);
 
     TaskId countDown_ = 0;
     // isPlaying when the pause window opened.

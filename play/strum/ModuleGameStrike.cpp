@@ -61,9 +61,7 @@ void ModuleGameStrike::LoadModule(UIDataPtr moduledata) {
     auto record = std::dynamic_pointer_cast<ModuleDataGameStrikeUk>(moduledata);
     if (!record) return FailLoad("[error] ModuleGameStrike: the screen takes only a ModuleDataGameStrikeUk record");
     restartUIData = moduledata;
-    keyChord = record->keyChord.value_or("");
-    keyChordPercent = record->keyChordPercent;
-    passReqPercent = record->reqPassPercent;
+    TakeRequirements(*record);
     video = record->videoPath;
     shouldPlay = record->shouldPlay;
     cource = record->ukStrikeData;
@@ -219,13 +217,7 @@ void ModuleGameStrike::DidfinishTransition() {
     play::ShowNode(*this, "Moon_Anim6", true);
     currentState = EGameStrikeState::ePreview;
     CreateMeasurePreStrike(0, false);
-    for (auto& [index, ref] : allMeasureRef) {
-        RefDicObj* item = ref.get();
-        if (!item) continue;
-        Show(item->GetUINode<UISprite>("StateBg"), false);
-        Show(item->GetUINode<UINode>("State"), false);
-        Show(item->GetUINode<UISprite>("StrokePass"), false);
-    }
+    ResetStrokeStates(false);
     for (auto& arrow : allBasicSpriteMap) Show(arrow.get(), true);
     // One analyser start per opening; it runs until the screen is left.
     StartValidate();
@@ -235,12 +227,9 @@ void ModuleGameStrike::DidfinishTransition() {
 // --- the pattern strip ---
 
 void ModuleGameStrike::CreateMeasurePreStrike(int32_t measureIndex, bool gameplay) {
-    if (measureIndex2ComMap.count(measureIndex) && measureIndex2ComMap[measureIndex]) return;
-    ComUkMeasure* strip = GetStroke();
+    ComUkMeasure* strip = PlaceStroke(
+        measureIndex, {float(redlinePosX + measureIndex * beatsPerMeasure * kBeatWidth), float(redlinePosY), 0});
     if (!strip) return;
-    strip->transform().localPosition = {float(redlinePosX + measureIndex * beatsPerMeasure * kBeatWidth),
-                                        float(redlinePosY), 0};
-    measureIndex2ComMap[measureIndex] = strip;
     strip->SetStrike(strikeBeats, allBasicSpriteMap, allTextMap, allMeasureRef, true);
     if (gameplay) {
         for (auto& [k, label] : allTextMap)
@@ -248,11 +237,7 @@ void ModuleGameStrike::CreateMeasurePreStrike(int32_t measureIndex, bool gamepla
     } else {
         SetPatternLabels();
     }
-    auto old = measureIndex2ComMap.find(measureIndex - 2);
-    if (old != measureIndex2ComMap.end()) {
-        if (old->second) ReleaseStroke(old->second.get());
-        measureIndex2ComMap.erase(old);
-    }
+    ReleaseMeasure(measureIndex - 2);
 }
 
 void ModuleGameStrike::SetPatternLabels() {
@@ -267,32 +252,9 @@ void ModuleGameStrike::SetPatternLabels() {
 
 // --- the strip pool ---
 
-void ModuleGameStrike::CreateNewStroke() {
-    ComUkMeasure* tpl = play::NodeAs<ComUkMeasure>(*this, "Com_Measure");
-    GameObject* panel = play::FindNode(*this, "PanelGameFall");
-    if (!tpl || !panel) return;
-    if (auto* copy = Tool::InitPrefab<ComUkMeasure>(tpl->gameObject(), panel)) unusedStroke.emplace_back(copy);
-}
-
-ComUkMeasure* ModuleGameStrike::GetStroke() {
-    // Strips destroyed from outside are dropped from the pool.
-    std::erase_if(unusedStroke, [](const Weak<ComUkMeasure>& s) { return !s; });
-    if (unusedStroke.empty()) CreateNewStroke();
-    if (unusedStroke.empty()) return nullptr;
-    Weak<ComUkMeasure> strip = unusedStroke.back();
-    unusedStroke.pop_back();
-    strip->gameObject()->SetActive(true);
-    usingStroke.push_back(strip);
-    return strip.get();
-}
-
-void ModuleGameStrike::ReleaseStroke(ComUkMeasure* strip) {
-    if (!strip) return;
-    std::erase_if(usingStroke, [strip](const Weak<ComUkMeasure>& s) { return s.get() == strip; });
-    if (std::none_of(unusedStroke.begin(), unusedStroke.end(),
-                     [strip](const Weak<ComUkMeasure>& s) { return s.get() == strip; }))
-        unusedStroke.emplace_back(strip);
-    strip->gameObject()->SetActive(false);
+ComUkMeasure* ModuleGameStrike::CreateNewStroke() {
+    return CopyStroke(play::NodeAs<ComUkMeasure>(*this, "Com_Measure"), play::FindNode(*this, "PanelGameFall"),
+                      "strum trainer");
 }
 
 // --- verdicts ---
@@ -570,18 +532,10 @@ bool ModuleGameStrike::UnloadModule(bool destroy) {
         red->transform().localScale = Vec3::one();
     }
     StopValidate();
-    for (auto& s : usingStroke)
-        if (s && std::none_of(unusedStroke.begin(), unusedStroke.end(), [&](const Weak<ComUkMeasure>& u) {
-                return u.get() == s.get();
-            })) {
-            s->gameObject()->SetActive(false);
-            unusedStroke.push_back(s);
-        }
+    ReleaseAllStrokes();
     for (auto& s : unusedStroke)
         if (s) GameObject::Destroy(s->gameObject());
     unusedStroke.clear();
-    usingStroke.clear();
-    measureIndex2ComMap.clear();
     UnloadBgm();
     return true;
 }

@@ -16,12 +16,13 @@
 #include "platform/tasks/Task.h"
 #include "play/base/ModuleGameFallBaseUk.h"
 #include "play/widgets/ComUkMeasure.h"
+#include "play/widgets/StripPool.h"
 #include "shell/content/ChartData.h"
 #include "shell/content/CourseData.h"
 
 namespace zimbrel {
 
-class ModuleGameStrike : public Cloneable<ModuleGameStrike, ModuleGameFallBaseUk> {
+class ModuleGameStrike : public Cloneable<ModuleGameStrike, ModuleGameFallBaseUk>, public StripPool {
 public:
     enum class EGameStrikeState { ePreview = 0, eLearning = 1, ePractice = 2, eGameStart = 3 };
 
@@ -65,9 +66,6 @@ public:
     int32_t loopTimes = 0;
     bool finishChord = false;
     bool gameEndAni = false;
-    std::vector<Weak<ComUkMeasure>> unusedStroke;
-    std::vector<Weak<ComUkMeasure>> usingStroke;
-    std::map<int32_t, Weak<ComUkMeasure>> measureIndex2ComMap;
     ComUkMeasure::WidgetList allBasicSpriteMap;
     std::map<int32_t, Weak<UILabel>> allTextMap;
     std::map<int32_t, Weak<RefDicObj>> allMeasureRef;
@@ -106,9 +104,8 @@ public:
     // Starts Timer3 on the screen's object (it ends with the screen).
     TaskId StartTimer3(std::function<void()> onStart, std::function<void()> onFinish);
     void CreateValidResultFly(int32_t type);
-    ComUkMeasure* GetStroke();
-    void ReleaseStroke(ComUkMeasure* strip);
-    void CreateNewStroke();
+    // GetStroke and ReleaseStroke are the strip pool's.
+    ComUkMeasure* CreateNewStroke() override;
     void CreateMeasurePreStrike(int32_t measureIndex, bool gameplay);
     // A delayed step of the screen through the scheduler: kept by id and
     // cancelled when the screen is left. Returns the id.
@@ -185,6 +182,9 @@ private:
     int32_t PatternBeatAt(float p, int32_t current) const;
     void HopArrow(int32_t index);
     void BounceState(RefDicObj* item);
+    // Every stroke of the pattern strip can pass again: its state marks off,
+    // the state's background shown or hidden.
+    void ResetStrokeStates(bool stateBg);
     void ShowFlash(const char* text, float slide);
     void EndPracticeRun();
     void LoadSong();

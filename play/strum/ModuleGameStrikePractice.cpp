@@ -60,6 +60,16 @@ void ModuleGameStrike::HopArrow(int32_t index) {
     Tweens::LocalMoveY(go, 20, 0.15f)->SetLoops(2, LoopType::Yoyo);
 }
 
+void ModuleGameStrike::ResetStrokeStates(bool stateBg) {
+    for (auto& [index, ref] : allMeasureRef) {
+        RefDicObj* item = ref.get();
+        if (!item) continue;
+        Show(item->GetUINode<UISprite>("StateBg"), stateBg);
+        Show(item->GetUINode<UINode>("State"), false);
+        Show(item->GetUINode<UISprite>("StrokePass"), false);
+    }
+}
+
 void ModuleGameStrike::BounceState(RefDicObj* item) {
     auto* state = item ? item->GetUINode<UINode>("State") : nullptr;
     if (!state) return;
@@ -137,13 +147,7 @@ void ModuleGameStrike::OnClickSpeed(float speed) {
 void ModuleGameStrike::OnStartPractice() {
     if (auto* a = Audio()) a->StopAudio(kPracticeVoice);
     currentState = EGameStrikeState::ePractice;
-    for (auto& [index, ref] : allMeasureRef) {
-        RefDicObj* item = ref.get();
-        if (!item) continue;
-        Show(item->GetUINode<UISprite>("StateBg"), true);
-        Show(item->GetUINode<UINode>("State"), false);
-        Show(item->GetUINode<UISprite>("StrokePass"), false);
-    }
+    ResetStrokeStates(true);
     play::ShowNode(*this, "StrikeSpeedNode", true);
     ResetStrikePos();
     for (auto& arrow : allBasicSpriteMap) Show(arrow.get(), true);
@@ -184,13 +188,7 @@ void ModuleGameStrike::PracticeStep(float dt) {
     }
     if (currentMeasureIndex != a) {
         // A new loop of the pattern: every stroke can pass again.
-        for (auto& [index, ref] : allMeasureRef) {
-            RefDicObj* item = ref.get();
-            if (!item) continue;
-            Show(item->GetUINode<UISprite>("StateBg"), true);
-            Show(item->GetUINode<UINode>("State"), false);
-            Show(item->GetUINode<UISprite>("StrokePass"), false);
-        }
+        ResetStrokeStates(true);
         ++loopTimes;
         if (auto* energy = play::NodeAs<UISprite>(*this, "Energy")) energy->SetFillAmount(float(loopTimes) * 0.33f);
         for (auto& v : validResultsArray) v.validated = false;

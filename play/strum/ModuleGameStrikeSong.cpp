@@ -50,19 +50,12 @@ void ModuleGameStrike::OnClickGameStart() {
     if (auto* record = dynamic_cast<ModuleDataGameStrikeUk*>(restartUIData.get())) record->beats().clear();
     beatsArray.clear();
     strikeBeats.clear();
-    measureIndex2ComMap.clear();
     allBasicSpriteMap.clear();
     allTextMap.clear();
     allMeasureRef.clear();
     lastBeatIndex = lastMeasureIndex = -1;
     ResetStrikePos();
-    for (auto& s : usingStroke)
-        if (s && std::none_of(unusedStroke.begin(), unusedStroke.end(),
-                              [&](const Weak<ComUkMeasure>& u) { return u.get() == s.get(); })) {
-            s->gameObject()->SetActive(false);
-            unusedStroke.push_back(s);
-        }
-    usingStroke.clear();
+    ReleaseAllStrokes();
     play::ShowNode(*this, "btnGameStart", false);
 
     RunLater(
@@ -135,30 +128,16 @@ void ModuleGameStrike::StartSong() {
 }
 
 void ModuleGameStrike::CreateMeasurePre(int32_t measureIndex) {
-    for (int32_t m : {measureIndex, measureIndex + 1}) {
-        auto pred = m == measureIndex ? IsMeasure(measureIndex) : IsNextMeasure(measureIndex);
-        auto found = std::find_if(measuresArray.begin(), measuresArray.end(), pred);
-        if (found == measuresArray.end()) continue;
-        auto existing = measureIndex2ComMap.find(m);
-        if (existing != measureIndex2ComMap.end() && existing->second) continue;
-        ComUkMeasure* strip = GetStroke();
-        if (!strip) continue;
-        strip->transform().localPosition = {float(redlinePosX + m * beatsPerMeasure * kBeatWidth), float(redlinePosY),
-                                            0};
-        measureIndex2ComMap[m] = strip;
-        allTextMap.clear();
-        auto& arrows = allBasicSpriteMapGame[m];
-        auto& items = allMeasureRefMapGame[m];
-        const std::vector<Ref<beat>> none;
-        strip->SetStrike((*found)->beats ? *(*found)->beats : none, arrows, allTextMap, items, false);
-        for (auto& [k, label] : allTextMap)
-            if (label) label->gameObject()->SetActive(false);
-    }
-    auto old = measureIndex2ComMap.find(measureIndex - 2);
-    if (old != measureIndex2ComMap.end()) {
-        if (old->second) ReleaseStroke(old->second.get());
-        measureIndex2ComMap.erase(old);
-    }
+    PlaceMeasurePair(measureIndex, measuresArray, float(redlinePosX), float(redlinePosY),
+                     float(beatsPerMeasure * kBeatWidth), [this](ComUkMeasure& strip, const Ref<measureData>& m) {
+                         allTextMap.clear();
+                         auto& arrows = allBasicSpriteMapGame[m->index];
+                         auto& items = allMeasureRefMapGame[m->index];
+                         const std::vector<Ref<beat>> none;
+                         strip.SetStrike(m->beats ? *m->beats : none, arrows, allTextMap, items, false);
+                         for (auto& [k, label] : allTextMap)
+                             if (label) label->gameObject()->SetActive(false);
+                     });
 }
 
 void ModuleGameStrike::GameStartStep(float dt) {

@@ -10,21 +10,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
+#include "tests/device/plugins_record/fake/FakeMediaCalls.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel {
 namespace {
 
-template <class F>
-F* Fake(const char* name) {
-    static void* h = dlopen(FAKE_MEDIA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    return reinterpret_cast<F*>(dlsym(h, name));
-}
-int Count(const char* name) { return Fake<int32_t(const char*)>("fakeCount")(name); }
-void Raise(int32_t c) { Fake<void(int32_t)>("fakeRaise")(c); }
-void Progress(int32_t v) { Fake<void(int32_t)>("fakeProgress")(v); }
-int32_t LastInt(int i) { return Fake<int32_t(int32_t)>("fakeLastInt")(i); }
-std::string LastText() { return Fake<const char*()>("fakeLastText")(); }
+using namespace test::fakemedia;
 
 class RecordFacade : public test::EngineTest {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/scene/Engine.h"
+#include "play/base/FallScreenKit.h"
 #include "play/base/ModuleGameFallBaseUk.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleRecords.h"
@@ -28,13 +29,9 @@ public:
         restartUIData = data;
         if (auto* fall = dynamic_cast<ModuleDataUkGameFall*>(data.get())) {
             formLib = fall->fromLib;
-            keyChord = fall->keyChord.value_or("");
-            keyChordPercent = fall->keyChordPercent;
-            passReqPercent = fall->reqPassPercent;
+            TakeRequirements(*fall);
         } else if (auto* practice = dynamic_cast<ModuleDataGamePracticeUk*>(data.get())) {
-            keyChord = practice->keyChord.value_or("");
-            keyChordPercent = practice->keyChordPercent;
-            passReqPercent = practice->reqPassPercent;
+            TakeRequirements(*practice);
         }
     }
     bool UnloadModule(bool) override {
@@ -43,18 +40,7 @@ public:
     }
 
     void OnClickPauseBtn() {
-        auto record = std::make_shared<ModuleDataUkGamePause>();
-        Weak<TestFallScreen> self(this);
-        record->onGamePause = [self] {
-            if (self) self->OnPauseGame();
-        };
-        record->onGameResume = [self] {
-            if (self) self->OnGameResume();
-        };
-        record->onGameRestart = [self] {
-            if (self) self->OnGameRestart();
-        };
-        Zimbrel::GETINSTANCE->modulemanager->OpenWindow(record, EModuleTransitionType::eMoveVerticle);
+        Zimbrel::GETINSTANCE->modulemanager->OpenWindow(play::PauseRecord(this), EModuleTransitionType::eMoveVerticle);
     }
     void OnPauseGame() {
         Time::SetTimeScale(0);

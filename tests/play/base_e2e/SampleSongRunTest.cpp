@@ -14,6 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "shell/content/ContentJson.h"
 #include "tests/play/base/PlayTestKit.h"
+#include "tests/support/LibraryAnalyser.h"
 #include "tests/support/TestSupport.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
@@ -29,28 +30,16 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(fs::exists(SAMPLE_SONG_PLAYED));
         ::setenv("VALIDMANAGER_CAPTURE", "file:" SAMPLE_SONG_PLAYED, 1);
-        ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
         const fs::path song = fs::path(ZIMBREL_SOURCE_DIR) / "package" / "Cource";
         chart = ParseChart(ReadFile(song / "sample_song.json").value_or(""));
         sdata = ReadFile(song / "sample_song.txt").value_or("");
-        NativeLibrary::Get().Unload();
-        Settings::Set("validmanager.path", VALIDMANAGER_LIBRARY);
-        audio = std::make_unique<JQZimbrelAudio>();
-        analyser.audio = audio.get();
-        PlayDevices::Bind(&analyser, &lights);
+        library.Open(VALIDMANAGER_LIBRARY, &lights);
         obj = GameObject::Create("mode");
         mode = obj->AddComponent<TestMode>();
     }
     void TearDown() override {
-        PlayDevices::Bind(nullptr, nullptr);
-        audio->PSetCallBack(nullptr);
-        audio->PStopValidateManager();
+        library.Close();
         obj.reset();
-        audio.reset();
-        NativeLibrary::Get().Unload();
-        Settings::Set("validmanager.path", "");
-        ::unsetenv("VALIDMANAGER_CAPTURE");
-        ::unsetenv("VALIDMANAGER_CAPTURE_PACE");
         EngineTest::TearDown();
     }
 
@@ -76,7 +65,7 @@ protected:
             const size_t upto = std::min(reference.size(),
                                          size_t((std::chrono::duration<double>(now - start).count() + 0.02) * 8000));
             if (upto > handed) {
-                audio->PPushValidateReference(std::vector<float>(reference.begin() + std::ptrdiff_t(handed),
+                library.audio->PPushValidateReference(std::vector<float>(reference.begin() + std::ptrdiff_t(handed),
                                                                  reference.begin() + std::ptrdiff_t(upto)),
                                               1, 8000);
                 handed = upto;
@@ -100,8 +89,7 @@ protected:
     test::TempDir dir;
     Ref<model> chart;
     std::string sdata;
-    std::unique_ptr<JQZimbrelAudio> audio;
-    FacadePlayAnalyser analyser;
+    test::LibraryAnalyser library;
     RecordingDevices lights;
     std::shared_ptr<GameObject> obj;
     TestMode* mode = nullptr;
@@ -130,7 +118,7 @@ TEST_F(SampleSongRunTest, AWrongTakeAndASilentOneWithTheBackingGiveNoHit) {
 
     // The backing after the lead-in measure, as the app plays it; the room
     // adds 10 ms and a reflection, and the microphone's noise.
-    audio->PStopValidateManager();
+    library.audio->PStopValidateManager();
     obj.reset();
     obj = GameObject::Create("mode");
     mode = obj->AddComponent<TestMode>();

@@ -32,6 +32,7 @@
 #include "tests/fakes/audio/AudioTestKit.h"
 #include "tests/fakes/play/ChordShapes.h"
 #include "tests/fakes/play/PlayWorld.h"
+#include "tests/support/ChordLessonKit.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel::practicetest {
@@ -52,22 +53,11 @@ inline std::string ChartJson(const std::vector<std::string>& chords, int perMeas
         beats = nlohmann::json::array();
     };
     for (const auto& name : chords) {
-        Shape s = KnownShape(name);
-        nlohmann::json chord = {{"chordType", s.name}, {"defaultStrings", s.frets}, {"fingerStrings", s.fingers}};
-        std::string notes;
-        for (size_t k = 0; k < s.frets.size(); ++k)
-            notes += std::to_string(k + 1) + ":" + std::to_string(std::max(s.frets[k], 0)) + "@|@";
-        beats.push_back({{"index", int(beats.size())},
-                         {"length", 1},
-                         {"chord", chord},
-                         {"note", {{"noteInfo", notes}, {"effect", ""}}},
-                         {"stroke", {{"direction", -1}, {"strokeStringInfo", {1, 2, 3, 4}}, {"strokSpecial", ""}}}});
+        beats.push_back(test::ShapeBeatJson(name, int(beats.size()), 1));
         if (int(beats.size()) == perMeasure) flush();
     }
     if (!beats.empty()) flush();
-    nlohmann::json chart = {{"key", "C"},   {"title", "Test"}, {"bpm", bpm},         {"beatFlag", std::to_string(perMeasure) + ":" + std::to_string(unit)},
-                            {"type", "song"}, {"loop", loop},  {"capo", 0},          {"measures", measures}};
-    return chart.dump();
+    return test::ChartText(bpm, std::to_string(perMeasure) + ":" + std::to_string(unit), loop, measures);
 }
 
 class PracticeTest : public test::EngineTest {
@@ -83,10 +73,7 @@ protected:
         prompts = std::make_unique<PromptManager>(world->prompt.modules.get());
         world->prompt.root->promptmanager = prompts.get();
         Engine::Get().Pump(0.5);  // the prompt window's opening fade
-        AudioBindings::Get().loadClip = [this](const std::string& n, AudioResType, AudioBindings::ClipCallback cb) {
-            sounds.emplace_back(n, Engine::Get().time());
-            cb(test::SineClip(n, 440, 0.05f));
-        };
+        test::RecordSounds(sounds);
         ModuleGameBase::showLoadFailedPrompt = [this](const std::string&, const std::string&, std::function<void()>) {
             ++loadFailedPrompts;
         };
@@ -101,14 +88,7 @@ protected:
         // Not the first lesson unless a test says so.
         UserDataUk::GetUserData().currentSelectLevel = 1;
         UserDataUk::GetUserData().currentSelectDiffuclut = 0;
-        for (const char* n : {"G", "C", "Am", "F", "D"}) {
-            Shape s = KnownShape(n);
-            auto c = std::make_shared<chorddata>();
-            c->chordType = s.name;
-            c->defaultStrings = s.frets;
-            c->fingerStrings = s.fingers;
-            Config::allSimpleChord.push_back(c);
-        }
+        test::SetSimpleChords();
         SetLesson({"C", "G", "C", "Am"});
     }
     void TearDown() override {
@@ -137,10 +117,7 @@ protected:
         Cache("lesson", EResType::Sdata, "cfg");
     }
     void Cache(const std::string& name, EResType type, const std::string& text) {
-        auto h = std::make_shared<ResHandle>(name, int32_t(type));
-        h->HandleState = EResHandleState::Cache;
-        h->ResConfigData = text;
-        resources->cacheObjs[{name, int32_t(type)}] = h;
+        test::CacheText(*resources, name, type, text);
     }
 
     std::shared_ptr<ModuleDataGamePracticeUk> Record(bool restart = false) {
@@ -218,16 +195,8 @@ protected:
         Verdict(true);
         Pump(1.2);
     }
-    int Count(const std::string& call) {
-        int n = 0;
-        for (const auto& c : world->devices.calls) n += c.rfind(call, 0) == 0;
-        return n;
-    }
-    int SoundCount(const std::string& name) {
-        int n = 0;
-        for (const auto& s : sounds) n += s.first == name;
-        return n;
-    }
+    int Count(const std::string& call) { return test::CountPrefix(world->devices.calls, call); }
+    int SoundCount(const std::string& name) { return test::CountSound(sounds, name); }
     WindowPrompt* Window() { return prompts->promptUI.get(); }
     // The text key of the shown prompt box ("" when none), and its kind.
     std::string PromptText() {

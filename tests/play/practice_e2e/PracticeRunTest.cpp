@@ -12,6 +12,7 @@
 #include "platform/core/Settings.h"
 #include "play/windows/ModuleGameEndUk.h"
 #include "tests/play/practice/PracticeFixture.h"
+#include "tests/support/LibraryAnalyser.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "tools/samplesong/SampleSong.h"
 
@@ -29,23 +30,11 @@ protected:
         ASSERT_TRUE(samplesong::ReadSong(chart, song, nullptr));
         Cache("lesson", EResType::Cource, chart);
         Cache("lesson", EResType::Sdata, ReadFile(dirSong / "sample_song.txt").value_or(""));
-        ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
-        NativeLibrary::Get().Unload();
-        Settings::Set("validmanager.path", VALIDMANAGER_LIBRARY);
-        audio = std::make_unique<JQZimbrelAudio>();
-        analyser.audio = audio.get();
-        PlayDevices::Bind(&analyser, &world->devices);
+        library.Open(VALIDMANAGER_LIBRARY, &world->devices);
     }
     void TearDown() override {
         if (screen) world->modules().GoBack();
-        PlayDevices::Bind(nullptr, nullptr);
-        audio->PSetCallBack(nullptr);
-        audio->PStopValidateManager();
-        audio.reset();
-        NativeLibrary::Get().Unload();
-        Settings::Set("validmanager.path", "");
-        ::unsetenv("VALIDMANAGER_CAPTURE");
-        ::unsetenv("VALIDMANAGER_CAPTURE_PACE");
+        library.Close();
         PracticeTest::TearDown();
     }
     void Listen(samplesong::Take take) {
@@ -79,8 +68,7 @@ protected:
     test::TempDir dir;
     std::string chart;
     samplesong::Song song;
-    std::unique_ptr<JQZimbrelAudio> audio;
-    FacadePlayAnalyser analyser;
+    test::LibraryAnalyser library;
     UIBase* window = nullptr;
 };
 

@@ -11,21 +11,14 @@
 #include "device/plugins/NativeLibrary.h"
 #include "device/plugins/PluginManager.h"
 #include "platform/core/Settings.h"
+#include "tests/device/plugins_record/fake/FakeMediaCalls.h"
 #include "tests/play/singalong/SingFixture.h"
 
 namespace zimbrel {
 namespace {
 using namespace singtest;
 
-template <class F>
-F* Fake(const char* name) {
-    static void* h = dlopen(FAKE_MEDIA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    return reinterpret_cast<F*>(dlsym(h, name));
-}
-int Count(const char* name) { return Fake<int32_t(const char*)>("fakeCount")(name); }
-// Calls the registered event callback from a library thread (and waits).
-void Raise(int32_t c) { Fake<void(int32_t)>("fakeRaise")(c); }
-int32_t LastInt(int i) { return Fake<int32_t(int32_t)>("fakeLastInt")(i); }
+using namespace test::fakemedia;
 
 // The recording window: keeps the records it was opened with.
 class RecordingWindowStandIn : public Cloneable<RecordingWindowStandIn, UIBaseWindow> {

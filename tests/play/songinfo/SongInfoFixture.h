@@ -28,6 +28,7 @@
 #include "tests/fakes/audio/AudioTestKit.h"
 #include "tests/fakes/play/ChordShapes.h"
 #include "tests/fakes/play/PlayWorld.h"
+#include "tests/support/ChordLessonKit.h"
 #include "tests/support/TestSupport.h"
 
 namespace zimbrel::songinfotest {
@@ -42,20 +43,10 @@ inline std::string ChartJson(const std::vector<std::string>& chords, int bpm = 1
     nlohmann::json measures = nlohmann::json::array();
     std::string loop;
     for (size_t i = 0; i < chords.size(); ++i) {
-        Shape s = KnownShape(chords[i]);
-        nlohmann::json chord = {{"chordType", s.name}, {"defaultStrings", s.frets}, {"fingerStrings", s.fingers}};
-        std::string notes;
-        for (size_t k = 0; k < s.frets.size(); ++k)
-            notes += std::to_string(k + 1) + ":" + std::to_string(std::max(s.frets[k], 0)) + "@|@";
-        nlohmann::json beatJson = {{"index", 0}, {"length", 4}, {"chord", chord},
-                                   {"note", {{"noteInfo", notes}, {"effect", ""}}},
-                                   {"stroke", {{"direction", -1}, {"strokeStringInfo", {1, 2, 3, 4}}, {"strokSpecial", ""}}}};
-        measures.push_back({{"index", int(i + 1)}, {"beats", {beatJson}}});
+        measures.push_back({{"index", int(i + 1)}, {"beats", {test::ShapeBeatJson(chords[i], 0, 4)}}});
         loop += (loop.empty() ? "" : "@|@") + std::to_string(i + 1);
     }
-    nlohmann::json chart = {{"key", "C"}, {"title", "Test"},    {"bpm", bpm},          {"beatFlag", sig},
-                            {"type", "song"}, {"loop", loop}, {"capo", 0},          {"measures", measures}};
-    return chart.dump();
+    return test::ChartText(bpm, sig, loop, measures);
 }
 
 class SongInfoTest : public test::EngineTest {
@@ -69,23 +60,13 @@ protected:
                                    data_.path() / "Config/config_res_path_config.json");
         resources = std::make_unique<ResourceManager>();
         world->prompt.root->resourcemanager = resources.get();
-        AudioBindings::Get().loadClip = [this](const std::string& n, AudioResType, AudioBindings::ClipCallback cb) {
-            sounds.emplace_back(n, Engine::Get().time());
-            cb(test::SineClip(n, 440, 0.05f));
-        };
+        test::RecordSounds(sounds);
         published = Zimbrel::ISPUBLISH;
         Zimbrel::ISPUBLISH = false;
         UserDataUk::currentCourceGtpName = "song";
         UserDataUk::currentCourceSDataName = "song";
         UserDataUk::currentCourceName = "Test Song";
-        for (const char* n : {"G", "C", "Am", "F", "D"}) {
-            Shape s = KnownShape(n);
-            auto c = std::make_shared<chorddata>();
-            c->chordType = s.name;
-            c->defaultStrings = s.frets;
-            c->fingerStrings = s.fingers;
-            Config::allSimpleChord.push_back(c);
-        }
+        test::SetSimpleChords();
         UIDataLua::LuaModuleTypes[12] = "UI_Main";  // the sing-along screen's stand-in
         SetSong({"G", "C", "Am"});
     }
@@ -113,10 +94,7 @@ protected:
         resources->cacheObjs[{"1", int32_t(EResType::WavBGM)}] = track;
     }
     void Cache(const std::string& name, EResType type, const std::string& text) {
-        auto h = std::make_shared<ResHandle>(name, int32_t(type));
-        h->HandleState = EResHandleState::Cache;
-        h->ResConfigData = text;
-        resources->cacheObjs[{name, int32_t(type)}] = h;
+        test::CacheText(*resources, name, type, text);
     }
 
     // Opens the main menu, then the screen over it with this record.
@@ -165,16 +143,8 @@ protected:
         ASSERT_TRUE(world->devices.receiver);
         world->devices.receiver(r);
     }
-    int Count(const std::string& call) {
-        int n = 0;
-        for (const auto& c : world->devices.calls) n += c.rfind(call, 0) == 0;
-        return n;
-    }
-    int SoundCount(const std::string& name) {
-        int n = 0;
-        for (const auto& s : sounds) n += s.first == name;
-        return n;
-    }
+    int Count(const std::string& call) { return test::CountPrefix(world->devices.calls, call); }
+    int SoundCount(const std::string& name) { return test::CountSound(sounds, name); }
 
     std::unique_ptr<test::PlayWorld> world;
     std::unique_ptr<ResourceManager> resources;

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "shell/config/UserDataUk.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/root/Zimbrel.h"
+#include "tests/support/SimFrames.h"
 #include "tests/support/WholeAppTest.h"
 #include "tools/chordsynth/ChordSynth.h"
 #include "validmanager/vm_test.h"
@@ -86,18 +86,6 @@ class Level6RoadTest : public test::WholeAppTest {
 protected:
     Level6RoadTest() : WholeAppTest(VALIDMANAGER_TEST_LIBRARY) {}
 
-    static std::vector<std::string> Frames() {
-        VM_CALL(0, vmTestBLEFlush);
-        int32_t n = VM_CALL(0, vmTestSimFrames, nullptr, 0);
-        std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
-        VM_CALL(0, vmTestSimFrames, text.data(), n + 1);
-        text.resize(size_t(n > 0 ? n : 0));
-        VM_CALL(0, vmTestSimClear);
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
     static std::string StringFrame(int wire) {
         std::string f = "L";
         for (int fret = 1; fret <= 18; ++fret) f += " " + std::to_string(wire) + ":" + std::to_string(fret);
@@ -140,7 +128,7 @@ protected:
             toMap.Step();
             return toMap.done() && OpenModule() == 38;
         })) << Narrated();
-        Frames();
+        test::SimFrames();
 
         // The level, on the wall clock, from the tap on its button.
         auto& engine = Engine::Get();
@@ -189,7 +177,7 @@ TEST_F(Level6RoadTest, TheRightTakePassesTheLevelAndTheInstrumentShowsEachString
     EXPECT_EQ(PlayerPrefs::GetInt("newLevelProcess"), 6);
     EXPECT_TRUE(UserDataUk::UNLOCK_NEW_LEVEL);
 
-    const std::vector<std::string> frames = Frames();
+    const std::vector<std::string> frames = test::SimFrames();
     // The strings in order, each first lit as it is asked, strings raised by 2.
     std::vector<std::string> order;
     for (const auto& f : frames)
@@ -198,7 +186,7 @@ TEST_F(Level6RoadTest, TheRightTakePassesTheLevelAndTheInstrumentShowsEachString
     // The idle markers last: what the link sends for them.
     ASSERT_FALSE(frames.empty());
     Zimbrel::GETINSTANCE->pluginmanager->zimbrelBle->ShowContentInfo(true);
-    const std::vector<std::string> idle = Frames();
+    const std::vector<std::string> idle = test::SimFrames();
     ASSERT_EQ(idle.size(), 1u);
     EXPECT_EQ(frames.back(), idle[0]);
     EXPECT_EQ(idle[0].find(" 6:1 6:2"), std::string::npos);

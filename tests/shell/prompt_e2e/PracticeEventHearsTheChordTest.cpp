@@ -18,6 +18,7 @@
 #include "shell/prompt/PromptManager.h"
 #include "tests/fakes/play/RecordingDevices.h"
 #include "tests/fakes/prompt/PromptWorld.h"
+#include "tests/support/LibraryAnalyser.h"
 #include "tests/support/TestSupport.h"
 #include "tools/chordsynth/ChordSynth.h"
 
@@ -44,24 +45,12 @@ protected:
         Engine::Get().Pump(0.5);
         test::PromptWorld::AddRemoteVideo("lesson", VirtualVideoPlayer::Media{.frameCount = 600, .frameRate = 25});
         Config::allSimpleChord = {ListChord("C"), ListChord("D")};
-        NativeLibrary::Get().Unload();
-        Settings::Set("validmanager.path", VALIDMANAGER_LIBRARY);
-        ::setenv("VALIDMANAGER_CAPTURE_PACE", "realtime", 1);
-        audio = std::make_unique<JQZimbrelAudio>();
-        analyser.audio = audio.get();
-        PlayDevices::Bind(&analyser, &lights);
+        library.Open(VALIDMANAGER_LIBRARY, &lights);
         WindowPrompt::courseDevices = std::make_shared<CourseVideoDevices>();
     }
     void TearDown() override {
         WindowPrompt::courseDevices = nullptr;
-        PlayDevices::Bind(nullptr, nullptr);
-        audio->PSetCallBack(nullptr);
-        audio->PStopValidateManager();
-        audio.reset();
-        NativeLibrary::Get().Unload();
-        Settings::Set("validmanager.path", "");
-        ::unsetenv("VALIDMANAGER_CAPTURE");
-        ::unsetenv("VALIDMANAGER_CAPTURE_PACE");
+        library.Close();
         Config::allSimpleChord.clear();
         pm.reset();
         world.reset();
@@ -113,8 +102,7 @@ protected:
     test::TempDir dir;
     std::unique_ptr<test::PromptWorld> world;
     std::unique_ptr<PromptManager> pm;
-    std::unique_ptr<JQZimbrelAudio> audio;
-    FacadePlayAnalyser analyser;
+    test::LibraryAnalyser library;
     test::RecordingDevices lights;
 };
 

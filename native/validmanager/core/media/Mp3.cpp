@@ -180,10 +180,7 @@ bool EncodeMp3(const std::string& path, const PcmBuffer& in, std::string* error)
     lame_close(gf);
     ok = (std::fflush(f) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
+    if (!CommitTemp(tmp, path, ok)) {
         SetError(error, "write failed");
         return false;
     }

@@ -198,6 +198,16 @@ std::FILE* CreateTempBeside(const std::string& path, std::string& tmp) {
     return f;
 }
 
+bool CommitTemp(const std::string& tmp, const std::string& path, bool ok) {
+    std::error_code ec;
+    if (ok) std::filesystem::rename(tmp, path, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
 std::FILE* OpenForWriting(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
@@ -213,13 +223,7 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size) 
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     ok = (std::fflush(f) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return CommitTemp(tmp, path, ok);
 }
 
 bool WriteRawS16(const std::string& path, const PcmBuffer& in) {
@@ -265,13 +269,7 @@ bool WriteWav16(const std::string& path, const PcmBuffer& in) {
     sf_count_t frames = in.Frames();
     bool ok = sf_writef_short(sf, s.data(), frames) == frames;
     ok = (sf_close(sf) == 0) && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return CommitTemp(tmp, path, ok);
 }
 
 std::string Stem(const std::string& name) {

@@ -74,6 +74,10 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
 // exclusively and never through a symbolic link, open for writing; its name
 // in tmp. Null when it cannot be made.
 std::FILE* CreateTempBeside(const std::string& path, std::string& tmp);
+// Ends a write to the temporary file `tmp` made beside `path`: when `ok`, it
+// is renamed over path; otherwise, or when the rename fails, it is removed.
+// True when path now holds the new content.
+bool CommitTemp(const std::string& tmp, const std::string& path, bool ok);
 // Opens path for writing from empty (0600 when created), never through a
 // symbolic link. Null when it cannot.
 std::FILE* OpenForWriting(const std::string& path);

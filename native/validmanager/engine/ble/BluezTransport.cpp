@@ -68,6 +68,10 @@ BluezTransport::~BluezTransport() {
         } catch (const std::exception&) {
         }
     }
+    ReleaseBus();
+}
+
+void BluezTransport::ReleaseBus() {
     characteristic_.reset();
     device_.reset();
     adapter_.reset();
@@ -257,31 +261,30 @@ void BluezTransport::ResolveLight(bool servicesResolved) {
     std::string servicePath, charPath;
     uint16_t mtu = 0;
     try {
-        auto objects = ManagedObjects();
-        const auto wantService = ServiceUuid(), wantChar = CharacteristicUuid();
-        for (auto& [path, ifaces] : objects) {
-            auto it = ifaces.find(kService);
-            if (it == ifaces.end()) continue;
-            std::string uuid;
-            sdbus::ObjectPath dev;
-            if (Read(it->second, "UUID", uuid) && Lower(uuid) == wantService && Read(it->second, "Device", dev) &&
-                dev == devicePath_) {
-                servicePath = path;
-                break;
+        const Objects objects = ManagedObjects();
+        // The first object of interface `iface` with the UUID `want` whose
+        // `ownerKey` property is `owner`: its path and properties.
+        const Props* found = nullptr;
+        auto find = [&](const char* iface, const std::string& want, const char* ownerKey, const std::string& owner,
+                        std::string& outPath) {
+            found = nullptr;
+            for (const auto& [path, ifaces] : objects) {
+                auto it = ifaces.find(iface);
+                if (it == ifaces.end()) continue;
+                std::string uuid;
+                sdbus::ObjectPath of;
+                if (Read(it->second, "UUID", uuid) && Lower(uuid) == want && Read(it->second, ownerKey, of) &&
+                    of == owner) {
+                    outPath = path;
+                    found = &it->second;
+                    return;
+                }
             }
-        }
-        for (auto& [path, ifaces] : objects) {
-            if (servicePath.empty()) break;
-            auto it = ifaces.find(kCharacteristic);
-            if (it == ifaces.end()) continue;
-            std::string uuid;
-            sdbus::ObjectPath service;
-            if (Read(it->second, "UUID", uuid) && Lower(uuid) == wantChar && Read(it->second, "Service", service) &&
-                service == servicePath) {
-                charPath = path;
-                Read(it->second, "MTU", mtu);
-                break;
-            }
+        };
+        find(kService, ServiceUuid(), "Device", devicePath_, servicePath);
+        if (!servicePath.empty()) {
+            find(kCharacteristic, CharacteristicUuid(), "Service", servicePath, charPath);
+            if (found) Read(*found, "MTU", mtu);
         }
     } catch (const std::exception& e) {
         Fail(std::string("services not read (") + e.what() + ")");
@@ -359,12 +362,7 @@ void BluezTransport::Process() {
         BleLog(std::string("[error] validmanager: system bus lost (") + e.what() + ")");
         bool linked = connecting_ || connected_;
         connecting_ = connected_ = scanning_ = powered_ = false;
-        characteristic_.reset();
-        device_.reset();
-        adapter_.reset();
-        root_.reset();
-        retired_.clear();
-        bus_.reset();
+        ReleaseBus();
         if (linked) events_->Connected(false);
         events_->State(VM_BLE_STATE_ERROR);
         return;

@@ -46,6 +46,8 @@ private:
     using Objects = std::map<sdbus::ObjectPath, Ifaces>;
 
     Objects ManagedObjects();
+    // Drops every proxy and the bus connection.
+    void ReleaseBus();
     void OnInterfacesAdded(const sdbus::ObjectPath& path, const Ifaces& ifaces);
     void ReportDevice(const std::string& path, const Props& device);
     void OnAdapterChanged(const std::string& iface, const Props& changed);
