@@ -1,11 +1,41 @@
 #include "platform/image/ImageDecoder.h"
 
 #include <climits>
+#include <cstring>
 #include <stb/stb_image.h>
 
 #include "platform/core/Settings.h"
 
 namespace zimbrel {
+
+namespace {
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool IsPng(const uint8_t* bytes, size_t size) { return size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0; }
+bool IsJpeg(const uint8_t* bytes, size_t size) {
+    return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// A PNG whose chunk claims more bytes than the file holds is damaged; the
+// decoder would first grow its buffer to the claimed size (up to gigabytes)
+// and only then find the bytes missing, so such a file is refused here.
+// Empty when every chunk up to IEND (or the end) fits.
+std::string PngChunkOverrun(const uint8_t* bytes, size_t size) {
+    for (size_t at = 8; at + 8 <= size;) {
+        const uint64_t length = (uint64_t(bytes[at]) << 24) | (uint64_t(bytes[at + 1]) << 16) |
+                                (uint64_t(bytes[at + 2]) << 8) | uint64_t(bytes[at + 3]);
+        const std::string type(reinterpret_cast<const char*>(bytes + at + 4), 4);
+        if (length > size - at - 8 || size - at - 8 - length < 4)
+            return "damaged PNG: chunk \"" + type + "\" of " + std::to_string(length) +
+                   " bytes runs past the end of the file";
+        if (type == "IEND") break;
+        at += 12 + size_t(length);
+    }
+    return {};
+}
+
+}  // namespace
 
 TexturePtr DecodeImage(const uint8_t* bytes, size_t size, std::string* error, ImageDecodeOptions options) {
     auto fail = [&](std::string why) -> TexturePtr {
@@ -14,6 +44,12 @@ TexturePtr DecodeImage(const uint8_t* bytes, size_t size, std::string* error, Im
     };
     if (!bytes || size == 0) return fail("no image bytes");
     if (size > size_t(INT_MAX)) return fail("image too large");
+    // Only the two formats the app ships and downloads reach the decoder,
+    // which reads several more and is not hardened for them.
+    const bool png = IsPng(bytes, size);
+    if (!png && !IsJpeg(bytes, size)) return fail("not a PNG or JPEG image");
+    if (std::string overrun = png ? PngChunkOverrun(bytes, size) : std::string(); !overrun.empty())
+        return fail(std::move(overrun));
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, int(size), &w, &h, &comp))
         return fail(std::string("not a PNG or JPEG image: ") + stbi_failure_reason());

@@ -45,6 +45,18 @@ TEST(ImageDecoder, RefusesBadAndOversized) {
     std::string big = png;
     big[16] = 0; big[17] = 1; big[18] = char(0x86); big[19] = char(0xA0);
     EXPECT_EQ(DecodeImage(U(big), big.size(), &err), nullptr);
+    // A second image-data chunk claiming 1.1 GB with 9 bytes left: refused
+    // before the decoder grows a buffer to that size.
+    std::string overrun = png.substr(0, 33) + std::string("\x46\x00\x00\x1f", 4) + "IDAT" + std::string(9, 'x');
+    EXPECT_EQ(DecodeImage(U(overrun), overrun.size(), &err), nullptr);
+    EXPECT_NE(err.find("chunk \"IDAT\" of 1174405151 bytes runs past the end"), std::string::npos) << err;
+    // Other formats the decoder library reads are not taken (a damaged
+    // PPM header crashed it).
+    for (std::string other : {std::string("P6 77\n677\n677\x1e"), std::string("BM") + std::string(60, '\0'),
+                              std::string("GIF89a") + std::string(20, '\0')}) {
+        EXPECT_EQ(DecodeImage(U(other), other.size(), &err), nullptr);
+        EXPECT_EQ(err, "not a PNG or JPEG image");
+    }
 }
 
 // The pixel budget is a setting; the 4 x 3 fixture has 12 pixels.
